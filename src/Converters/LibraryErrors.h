@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace vantory {
 
@@ -9,7 +10,12 @@ namespace vantory {
 // Runs `operation` on the file at `path`, letting ConversionError and PlatformError
 // through and turning any other failure (qpdf, poppler, vips, the JSON library, the
 // file system, memory) into a PlatformError with one readable sentence naming the file.
-// ConversionCancelled, which is no std::exception, passes through untouched.
+// Media libraries failing to read the file make it loadFailed, failing to write the
+// result exportFailed. ConversionCancelled, which is no std::exception, passes through
+// untouched.
 void translatingLibraryErrors(const std::filesystem::path& path, const std::function<void()>& operation);
+
+// What the user reads when memory ran out while working on the file at `path`.
+std::string notEnoughMemory(const std::filesystem::path& path);
 
 } // namespace vantory
