@@ -1,3 +1,4 @@
+#include "Platform/AppIdentity.h"
 #include "Platform/LoginItem.h"
 #include "support/EnvironmentVariable.h"
 #include "support/EventLoop.h"
@@ -154,6 +155,8 @@ TEST_F(LoginItemFixture, RegisterWritesAnEntryThatStartsTheProgram)
     const auto keys = desktopEntry(entry);
     EXPECT_EQ(keys.at("Type"), "Application");
     EXPECT_EQ(keys.at("Name"), "Vantory");
+    // The icon the install puts into the icon theme under the application id.
+    EXPECT_EQ(keys.at("Icon"), AppIdentity::id);
     EXPECT_EQ(keys.at("X-GNOME-Autostart-enabled"), "true");
     EXPECT_EQ(keys.at("X-Vantory-LoginItem"), "true");
     EXPECT_EQ(execArguments(keys.at("Exec")), std::vector<std::string>{program.string()});

@@ -1,5 +1,6 @@
 #include "App/StatusMenu.h"
 
+#include "App/AppIcon.h"
 #include "App/TrayIconArt.h"
 #include "State/AppSettings.h"
 
@@ -31,7 +32,7 @@ StatusMenu::StatusMenu(AppSettings& settings, StatusMenuActions actions, Schedul
     connect(&settings_, &AppSettings::launchAtLoginChanged, this, &StatusMenu::refresh);
     refresh();
 
-    tray_ = new QSystemTrayIcon(trayIcon(), this);
+    tray_ = new QSystemTrayIcon(installedAppIconOr(trayIcon()), this);
     tray_->setToolTip(QStringLiteral("Vantory"));
     tray_->setContextMenu(menu_.get());
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

@@ -34,22 +34,21 @@ double contrast(const QColor& a, const QColor& b)
 }
 
 // One arrow: an arc of the circle and a head at its end, in a 16-unit square.
-void drawArrow(QPainter& painter, double startAngle)
+void addArrow(QPainterPath& arrows, double startAngle)
 {
     const QRectF circle(2.5, 2.5, 11, 11);
     constexpr double sweep = 140;
     QPainterPath arc;
     arc.arcMoveTo(circle, startAngle);
     arc.arcTo(circle, startAngle, sweep);
-    painter.drawPath(arc);
+    arrows.addPath(arc);
 
-    const QPointF tip = arc.currentPosition();
-    const double angle = arc.angleAtPercent(1.0);
-    painter.save();
-    painter.translate(tip);
-    painter.rotate(-angle);
-    painter.drawPolyline(QPolygonF({QPointF(-3, -2.5), QPointF(0, 0), QPointF(-3, 2.5)}));
-    painter.restore();
+    QTransform atTip;
+    atTip.translate(arc.currentPosition().x(), arc.currentPosition().y());
+    atTip.rotate(-arc.angleAtPercent(1.0));
+    QPainterPath head;
+    head.addPolygon(atTip.map(QPolygonF({QPointF(-3, -2.5), QPointF(0, 0), QPointF(-3, 2.5)})));
+    arrows.addPath(head);
 }
 
 void drawArrows(QPainter& painter, const QRectF& square, const QColor& ink)
@@ -58,9 +57,9 @@ void drawArrows(QPainter& painter, const QRectF& square, const QColor& ink)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(square.topLeft());
     painter.scale(square.width() / 16.0, square.height() / 16.0);
-    painter.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    drawArrow(painter, 20);
-    drawArrow(painter, 200);
+    painter.setPen(QPen(ink, arrowStrokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(arrowStrokes());
     painter.restore();
 }
 
@@ -102,6 +101,14 @@ public:
 };
 
 } // namespace
+
+QPainterPath arrowStrokes()
+{
+    QPainterPath arrows;
+    addArrow(arrows, 20);
+    addArrow(arrows, 200);
+    return arrows;
+}
 
 QIcon trayIcon()
 {

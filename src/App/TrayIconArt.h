@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QPainterPath>
 #include <QPalette>
 
 namespace vantory {
@@ -12,6 +13,11 @@ namespace vantory {
 // what the screen shows there; a tray that asks for a picture gets one in the platform
 // theme's text colour.
 QIcon trayIcon();
+
+// The two arrows as lines in a 16-unit square, to be stroked `arrowStrokeWidth` wide with
+// round caps and joins; the application's icon is drawn from them too.
+QPainterPath arrowStrokes();
+inline constexpr double arrowStrokeWidth = 1.6;
 
 // What the arrows are drawn in on `background`: the theme's text colour when it stands out
 // from it, else the theme's window colour, else black or white, whichever stands out more.

@@ -1,10 +1,12 @@
 #include "AI/FoundationModelsSummarizer.h"
 #include "App/AppDelegate.h"
+#include "App/AppIcon.h"
 #include "App/BuildSettings.h"
 #include "App/DesktopStartupServices.h"
 #include "App/DesktopStateServices.h"
 #include "App/SingleInstance.h"
 #include "App/TerminationSignal.h"
+#include "Platform/AppIdentity.h"
 #include "Platform/HeapTuning.h"
 #include "Platform/Scheduler.h"
 #include "State/ActionCapabilities.h"
@@ -31,7 +33,11 @@ int main(int argc, char** argv)
     vantory::keepFreedHeapForReuse();
     preferX11();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantory"));
+    QApplication::setApplicationName(QString::fromUtf8(vantory::AppIdentity::name));
+    QApplication::setApplicationVersion(QString::fromUtf8(vantory::AppIdentity::version));
+    // Ties the windows to the installed desktop entry, for the desktop's launcher and switcher.
+    QApplication::setDesktopFileName(QString::fromUtf8(vantory::AppIdentity::id));
+    QApplication::setWindowIcon(vantory::installedAppIconOr(vantory::builtInAppIcon()));
     QApplication::setQuitOnLastWindowClosed(false);
 
     vantory::SingleInstance instance;

@@ -1,5 +1,7 @@
 #include "Platform/LoginItem.h"
 
+#include "Platform/AppIdentity.h"
+
 #include <QDir>
 #include <QSaveFile>
 #include <algorithm>
@@ -60,9 +62,15 @@ std::string entryText(const fs::path& program)
 {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=Vantory\n"
-           "Exec="
+           "Name="
+           + desktopStringValue(AppIdentity::name)
+           + "\n"
+             "Exec="
            + execValue(program.string())
+           + "\n"
+             // The application's icon, installed into the icon theme under its id.
+             "Icon="
+           + desktopStringValue(AppIdentity::id)
            + "\n"
              "X-GNOME-Autostart-enabled=true\n"
            + ownerKey + "=true\n";

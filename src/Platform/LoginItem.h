@@ -12,7 +12,8 @@ namespace vantory::LoginItem {
 // Where the entry is: $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
 std::filesystem::path entryPath();
 
-// Writes the entry (atomically, creating the autostart folder) to start `program`.
+// Writes the entry (atomically, creating the autostart folder) to start `program`, with the
+// application's name and icon.
 bool registerItem(const std::filesystem::path& program);
 // Removes our entry; an entry that is not there, or is not ours, is fine and stays.
 bool unregisterItem();

@@ -2,6 +2,7 @@
 
 #include "Converters/Image/ImageWriters.h"
 
+#include <QCoreApplication>
 #include <atomic>
 #include <future>
 
@@ -25,8 +26,11 @@ void ActionCapabilities::setSummariesAvailable(bool available)
 
 void ActionCapabilities::probeInBackground()
 {
-    // Held until exit, when its destructor waits for a probe still running.
     static const std::future<bool> probe = std::async(std::launch::async, ImageWriters::canWriteAVIF);
+    // Waited for when the application object goes, before exit: the format modules the probe
+    // loads tear their state down among the exit handlers, which would pull it from under a
+    // probe still running when the user quits at once.
+    qAddPostRoutine([] { probe.wait(); });
 }
 
 } // namespace vantory

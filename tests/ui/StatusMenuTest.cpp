@@ -1,8 +1,12 @@
 #include "App/StatusMenu.h"
+#include "App/TrayIconArt.h"
+#include "Platform/AppIdentity.h"
 #include "support/ManualScheduler.h"
+#include "support/TempDir.h"
 #include "support/TestSettings.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <functional>
@@ -250,4 +254,50 @@ TEST_F(StatusMenuTest, WithoutATrayRetriesEveryFiveSecondsForAMinute)
     EXPECT_EQ(scheduler.now(), std::chrono::seconds(60));
     EXPECT_EQ(scheduler.pendingCount(), 0u);
     EXPECT_FALSE(menu->isTrayShown());
+}
+
+// An icon theme of its own for one test, with or without the application's icon in it.
+class ScratchIconTheme {
+public:
+    explicit ScratchIconTheme(bool withAppIcon)
+        : searchPaths_(QIcon::themeSearchPaths()), themeName_(QIcon::themeName())
+    {
+        dir_.write("icons/hicolor/index.theme", "[Icon Theme]\nName=Hicolor\nDirectories=32x32/apps\n\n"
+                                                "[32x32/apps]\nSize=32\nContext=Applications\nType=Threshold\n");
+        if (withAppIcon) {
+            const auto file = dir_.write("icons/hicolor/32x32/apps/" + std::string(AppIdentity::id) + ".png", "");
+            QImage red(32, 32, QImage::Format_ARGB32);
+            red.fill(Qt::red);
+            red.save(QString::fromStdString(file.string()), "PNG");
+        }
+        QIcon::setThemeSearchPaths({QString::fromStdString((dir_ / "icons").string())});
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+    }
+    ~ScratchIconTheme()
+    {
+        QIcon::setThemeSearchPaths(searchPaths_);
+        QIcon::setThemeName(themeName_);
+    }
+
+private:
+    test::TempDir dir_;
+    QStringList searchPaths_;
+    QString themeName_;
+};
+
+TEST_F(StatusMenuTest, TrayShowsTheInstalledIconElseItsOwnArt)
+{
+    const QImage builtIn = trayIcon().pixmap(32, 32).toImage();
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "installed" : "not installed");
+        const ScratchIconTheme theme(installed);
+        const auto menu = makeMenu();
+        const auto* tray = menu->findChild<QSystemTrayIcon*>();
+        ASSERT_NE(tray, nullptr);
+        const QImage shown = tray->icon().pixmap(32, 32).toImage();
+        if (installed)
+            EXPECT_EQ(shown.pixelColor(16, 16), QColor(Qt::red));
+        else
+            EXPECT_EQ(shown.convertToFormat(builtIn.format()), builtIn);
+    }
 }

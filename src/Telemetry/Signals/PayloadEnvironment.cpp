@@ -1,5 +1,7 @@
 #include "Telemetry/Signals/PayloadEnvironment.h"
 
+#include "Platform/AppIdentity.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -68,8 +70,8 @@ DeviceFacts DeviceFacts::current()
         leadingVersionNumbers(QSysInfo::kernelVersion().toStdString()),
         hardwareModel(),
         QSysInfo::buildCpuArchitecture().toStdString(),
-        buildConstant(VANTORY_APP_VERSION),
-        buildConstant(VANTORY_BUILD_NUMBER),
+        buildConstant(AppIdentity::version),
+        buildConstant(AppIdentity::buildNumber),
     };
     return facts;
 }
