@@ -26,6 +26,8 @@ TEST(ConversionError, MessagesAndDiagnostics)
         {ConversionError::pictureTooLarge("/in/pano.png", 40000, 20000, "at most 45 megapixels"),
          "This picture is too large to process (40000 \u00D7 20000 pixels; at most 45 megapixels)",
          "Picture too large: /in/pano.png (40000 \u00D7 20000 pixels; at most 45 megapixels)"},
+        {ConversionError::alreadyProtected(), "This PDF is already password-protected", "PDF already needs a password to open"},
+        {ConversionError::noPages(), "This PDF has no pages", "PDF has no pages"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(row.error.errorDescription(), row.message);

@@ -3,6 +3,8 @@
 #include "Converters/Pdf/ImagePageBuilder.h"
 #include "Converters/Pdf/PdfPageRenderer.h"
 #include "Converters/Pdf/QpdfFiles.h"
+#include "Platform/PdfInspection.h"
+#include "Platform/ProcessRunner.h"
 #include "support/ConversionErrors.h"
 #include "support/InAndOutFolders.h"
 #include "support/PdfFixtures.h"
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 using namespace vantory;
@@ -95,27 +98,44 @@ TEST_F(PDFProcessorTest, TransparentImageRendersOnWhite)
 
 TEST_F(PDFProcessorTest, ImagePageTakesItsSizeFromResolution)
 {
+    const auto atDpi = [](vips::VImage pixels, double dpi) {
+        return pixels.copy(vips::VImage::option()->set("xres", dpi / 25.4)->set("yres", dpi / 25.4));
+    };
+    const auto red200x100 = solidImage(200, 100, red);
     struct Case {
         std::string name;
-        double dpi; // 0: none stated
+        std::function<fs::path(const fs::path&)> make;
         std::pair<double, double> expectedPoints;
     };
     const std::vector<Case> cases = {
-        {"plain.png", 0, {200, 100}},
-        {"fine.png", 144, {100, 50}},
-        {"print.jpg", 300, {48, 24}},
+        {"plain.png", [&](const fs::path& f) { return image(f.filename(), red200x100); }, {200, 100}},
+        {"fine.png", [&](const fs::path& f) { return image(f.filename(), atDpi(red200x100, 144)); }, {100, 50}},
+        {"print.jpg", [&](const fs::path& f) { return image(f.filename(), atDpi(red200x100, 300)); }, {48, 24}},
+        // Placeholders no device states: 72 dpi instead of a page of miles or of a speck.
+        {"one-dpi.png", [&](const fs::path& f) { return image(f.filename(), atDpi(red200x100, 1)); }, {200, 100}},
+        {"max-dpi.png", [&](const fs::path& f) { return writePngWithResolution(f, 200, 100, 2580000, 2580000, 1); }, {200, 100}},
+        {"max-dpi.jpg", [&](const fs::path& f) { return image(f.filename(), atDpi(red200x100, 65535)); }, {200, 100}},
+        // Only the pixels' aspect, no unit: 72 dpi, square pixels.
+        {"aspect.png", [&](const fs::path& f) { return writePngWithResolution(f, 200, 100, 1, 2, 0); }, {200, 100}},
+        {"aspect-sized.png", [&](const fs::path& f) { return writePngWithResolution(f, 200, 100, 3, 6, 0); }, {200, 100}},
+        {"aspect.tif",
+         [&](const fs::path& f) { return withoutResolutionUnit(image(f.filename(), atDpi(red200x100, 76.2))); },
+         {200, 100}},
+        {"scan.png", [&](const fs::path& f) { return writePngWithResolution(f, 400, 200, 5906, 5906, 1); }, {192, 96}},
+        // Pages fit the sides a PDF page may have, proportions kept.
+        {"banner.png", [&](const fs::path& f) { return image(f.filename(), solidImage(30000, 20, red)); }, {14400, 9.6}},
+        {"dot.png", [&](const fs::path& f) { return image(f.filename(), solidImage(2, 1, red)); }, {6, 3}},
+        {"thread.png", [&](const fs::path& f) { return image(f.filename(), solidImage(60000, 1, red)); }, {14400, 3}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         fs::remove_all(out());
         fs::create_directories(out());
-        auto pixels = solidImage(200, 100, red);
-        if (c.dpi > 0)
-            pixels = pixels.copy(vips::VImage::option()->set("xres", c.dpi / 25.4)->set("yres", c.dpi / 25.4));
-        PDFProcessor::imageToPDF(image(c.name, pixels), out());
+        PDFProcessor::imageToPDF(c.make(in() / c.name), out());
         const auto sizes = pageSizes(onlyEntry(out()));
-        ASSERT_EQ(sizes.size(), 1u) << c.name;
-        EXPECT_NEAR(sizes[0].first, c.expectedPoints.first, 0.01) << c.name;
-        EXPECT_NEAR(sizes[0].second, c.expectedPoints.second, 0.01) << c.name;
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_NEAR(sizes[0].first, c.expectedPoints.first, 0.01);
+        EXPECT_NEAR(sizes[0].second, c.expectedPoints.second, 0.01);
     }
 }
 
@@ -185,6 +205,48 @@ TEST_F(PDFProcessorTest, ImagesOfEveryColourModelKeepTheirColours)
     }
 }
 
+namespace {
+
+// `pixels` (sRGB) in the colours of `profile`, `depth` bits a sample, the profile embedded.
+vips::VImage inProfile(const vips::VImage& pixels, const std::string& profile, int depth)
+{
+    return pixels.icc_transform(
+        profile.c_str(),
+        vips::VImage::option()->set("input_profile", "srgb")->set("depth", depth)->set("intent", VIPS_INTENT_PERCEPTUAL));
+}
+
+} // namespace
+
+// What a picture shows is what its embedded profile makes of its numbers: the page looks
+// as the picture converted to sRGB PNG does.
+TEST_F(PDFProcessorTest, PicturesWithProfilesShowTheColoursTheProfileGives)
+{
+    const auto colour = solidImage(40, 40, {60, 90, 170});
+    struct Case {
+        std::string name;
+        vips::VImage pixels;
+    };
+    const std::vector<Case> cases = {
+        {"prophoto16.tif", inProfile(colour, (iccProfiles / "rommrgb.icc").string(), 16)},
+        {"p3-16.png", inProfile(colour, "p3", 16)},
+        {"press-cmyk.jpg", inProfile(colour, (iccProfiles / "default_cmyk.icc").string(), 8)},
+        {"adobe.jpg", inProfile(colour, (iccProfiles / "a98.icc").string(), 8)},
+        {"adobe16-alpha.png", inProfile(colour, (iccProfiles / "a98.icc").string(), 16).bandjoin_const({65535})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(out());
+        fs::create_directories(out());
+        const auto file = image(c.name, c.pixels);
+        const auto converted = vips::VImage::new_from_file(file.c_str())
+                                   .icc_transform("srgb", vips::VImage::option()->set("embedded", true)->set("depth", 8));
+        PDFProcessor::imageToPDF(file, out());
+        auto expected = converted.getpoint(20, 20);
+        expected.resize(3);
+        expectColour(pixelAt(drawnByPdftoppm(onlyEntry(out()), dir_.path()), 20, 20), expected, 3);
+    }
+}
+
 TEST_F(PDFProcessorTest, MergedImagesFollowTheGivenOrder)
 {
     // vips would read "[2]" at the end of a name as load options.
@@ -212,6 +274,46 @@ TEST_F(PDFProcessorTest, UnreadableImageFailsWithNothingWritten)
               }),
               ConversionError::loadFailed(broken));
     EXPECT_TRUE(entryNamesIn(out()).empty());
+}
+
+// A JPEG goes into the page undecoded: it must still be seen to decode whole.
+TEST_F(PDFProcessorTest, PicturesCutShortAreRefused)
+{
+    ensureVipsStarted();
+    const auto noise = vips::VImage::gaussnoise(160, 120).cast(VIPS_FORMAT_UCHAR);
+    const auto colourNoise = noise.bandjoin({noise.flip(VIPS_DIRECTION_HORIZONTAL), noise.flip(VIPS_DIRECTION_VERTICAL)})
+                                 .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    struct Case {
+        std::string name;
+        std::string suffix; // save options
+        vips::VImage pixels;
+    };
+    const std::vector<Case> cases = {
+        {"colour.jpg", "", colourNoise},
+        {"grey.jpg", "", noise.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W))},
+        {"progressive.jpg", "[interlace]", colourNoise},
+        {"cut.png", "", colourNoise},
+    };
+    const auto good = image("good.png", solidImage(10, 10, red));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path whole = dir_ / c.name;
+        c.pixels.write_to_file((whole.string() + c.suffix).c_str());
+        const std::string bytes = readFile(whole);
+        const fs::path cut = in() / c.name;
+        std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
+
+        EXPECT_EQ(conversionErrorOf([&] { PDFProcessor::imageToPDF(cut, out()); }), ConversionError::loadFailed(cut));
+        EXPECT_EQ(conversionErrorOf([&] {
+                      PDFProcessor::mergeImagesToPDF({good, cut}, out());
+                  }),
+                  ConversionError::loadFailed(cut));
+        EXPECT_TRUE(entryNamesIn(out()).empty());
+        PDFProcessor::imageToPDF(whole, out());
+        EXPECT_EQ(entryNamesIn(out()).size(), 1u) << "the whole file goes in";
+        fs::remove_all(out());
+        fs::create_directories(out());
+    }
 }
 
 TEST_F(PDFProcessorTest, ImageThatCannotBeDecodedWhileWritingLeavesNoFile)
@@ -309,12 +411,23 @@ TEST_F(PDFProcessorTest, MergeFailsOnALockedOrUnreadableInput)
 
 TEST_F(PDFProcessorTest, NothingToPutInAPdfIsAFailure)
 {
-    const auto empty = textPdf("empty.pdf", {});
-    const auto error = conversionErrorOf([&] { PDFProcessor::mergePDFs({empty}, out()); });
-    EXPECT_EQ(error.kind(), ConversionError::Kind::exportFailed);
-    EXPECT_EQ(error.detail(), "PDF write failed");
     EXPECT_EQ(conversionErrorOf([&] { PDFProcessor::mergeImagesToPDF({}, out()); }).kind(), ConversionError::Kind::exportFailed);
-    EXPECT_EQ(conversionErrorOf([&] { PDFProcessor::pdfToImages(empty, out()); }), ConversionError::loadFailed(empty));
+    EXPECT_TRUE(entryNamesIn(out()).empty());
+}
+
+// A sound document whose page tree holds no page (poppler refuses to open one): drawing
+// it writes nothing and is done; the other actions say what is the matter.
+TEST_F(PDFProcessorTest, DocumentWithoutPagesSaysSo)
+{
+    const auto empty = textPdf("empty.pdf", {});
+    PDFProcessor::pdfToImages(empty, out());
+    for (const auto& operation : {PDFProcessor::lockPDF, PDFProcessor::unlockPDF}) {
+        const auto error = conversionErrorOf([&] { operation(empty, "pw", out()); });
+        EXPECT_EQ(error, ConversionError::noPages());
+        EXPECT_EQ(error.errorDescription(), "This PDF has no pages");
+    }
+    EXPECT_EQ(conversionErrorOf([&] { PDFProcessor::mergePDFs({empty, empty}, out()); }), ConversionError::noPages());
+    EXPECT_EQ(conversionErrorOf([&] { PDFProcessor::extractText(empty, out()); }), ConversionError::noTextContent());
     EXPECT_TRUE(entryNamesIn(out()).empty());
 }
 
@@ -343,6 +456,70 @@ TEST_F(PDFProcessorTest, LockedCopyNeedsThePasswordAndUnlocksWithIt)
     copy.processFile(unlocked.c_str());
     EXPECT_FALSE(copy.isEncrypted());
     EXPECT_EQ(copy.getAllPages().size(), 2u);
+}
+
+// Readers use the first 127 bytes of a password; password managers make longer ones.
+TEST_F(PDFProcessorTest, LockedCopyOpensWithItsPasswordWhateverItsLength)
+{
+    std::string accented;
+    for (int i = 0; i < 100; ++i)
+        accented += "\u00E9";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"short", "s3cret"},
+        {"127 bytes", std::string(127, 'p')},
+        {"128 bytes", std::string(127, 'p') + "q"},
+        {"200 bytes", std::string(200, 'x')},
+        {"200 bytes, the 127th inside a character", accented},
+    };
+    const auto plain = textPdf("report.pdf", {{100, 100, "one"}});
+    for (const auto& [name, password] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(out());
+        fs::create_directories(out() / "locked");
+        fs::create_directories(out() / "unlocked");
+        PDFProcessor::lockPDF(plain, password, out() / "locked");
+        const auto locked = onlyEntry(out() / "locked");
+        ASSERT_FALSE(locked.empty());
+        EXPECT_TRUE(needsPassword(locked));
+        EXPECT_TRUE(runProcess("/usr/bin/qpdf", {"--password=" + password, "--check", locked.string()}).succeeded());
+        EXPECT_TRUE(pdfOpensWithPassword(locked, password)) << "the unlock row's check";
+        EXPECT_FALSE(pdfOpensWithPassword(locked, "s3cre"));
+        PDFProcessor::unlockPDF(locked, password, out() / "unlocked");
+        EXPECT_FALSE(needsPassword(onlyEntry(out() / "unlocked")));
+    }
+}
+
+TEST_F(PDFProcessorTest, LockedCopyIsOpenedAgainWithExactlyThePasswordGiven)
+{
+    QPDF pdf;
+    pdf.processFile(textPdf("plain.pdf", {{100, 100, "one"}}).c_str());
+    const auto lockedWith = [](std::string password) {
+        return [password](QPDFWriter& writer) {
+            writer.setR6EncryptionParameters(password.c_str(), password.c_str(), true, true, true, true, true, true,
+                                             qpdf_r3p_full, true);
+        };
+    };
+    const auto output = out() / "locked.pdf";
+    EXPECT_EQ(conversionErrorOf([&] { QpdfFiles::write(pdf, output, lockedWith("written"), "given"); }),
+              QpdfFiles::writeFailed(output));
+    EXPECT_TRUE(entryNamesIn(out()).empty());
+    QpdfFiles::write(pdf, output, lockedWith("given"), "given");
+    EXPECT_TRUE(needsPassword(output));
+}
+
+TEST_F(PDFProcessorTest, LockingAProtectedDocumentSaysItIsProtected)
+{
+    const Encryption passwords{"reader", "owner"};
+    const auto locked = textPdf("locked.pdf", {{100, 100, "x"}}, &passwords);
+    const auto error = conversionErrorOf([&] { PDFProcessor::lockPDF(locked, "new", out()); });
+    EXPECT_EQ(error, ConversionError::alreadyProtected());
+    EXPECT_EQ(error.errorDescription(), "This PDF is already password-protected");
+    EXPECT_TRUE(entryNamesIn(out()).empty());
+
+    // Only an owner password: anyone opens it, and it takes the new password.
+    const Encryption ownerOnly{"", "owner"};
+    PDFProcessor::lockPDF(textPdf("restricted.pdf", {{100, 100, "x"}}, &ownerOnly), "new", out());
+    EXPECT_TRUE(needsPassword(onlyEntry(out())));
 }
 
 TEST_F(PDFProcessorTest, UnlockAcceptsTheUserOrTheOwnerPassword)
@@ -523,18 +700,6 @@ TEST_F(PDFProcessorTest, DamagedDocumentIsNeverWrittenWithoutPages)
             EXPECT_EQ(error.errorDescription(), "Could not save the converted file");
             EXPECT_TRUE(entryNamesIn(out()).empty());
         }
-    }
-}
-
-// qpdf reads and writes such a document without a warning, so the written file is not
-// read again: the page check must still hold.
-TEST_F(PDFProcessorTest, SoundDocumentWithoutPagesIsNeverWritten)
-{
-    const auto empty = textPdf("empty.pdf", {});
-    for (const auto& operation : {PDFProcessor::lockPDF, PDFProcessor::unlockPDF}) {
-        const auto error = conversionErrorOf([&] { operation(empty, "pw", out()); });
-        EXPECT_EQ(error.kind(), ConversionError::Kind::exportFailed);
-        EXPECT_TRUE(entryNamesIn(out()).empty());
     }
 }
 

@@ -1,5 +1,7 @@
 # PDF rows: merging 200 documents; drawing and reading a real manual (the 36-page libtasn1
-# manual that Debian ships, and the same manual 28 times over, 1008 pages); locking and
+# manual that Debian ships, and the same manual 28 times over, 1008 pages); drawing pages
+# of the largest sizes (eight 200 x 200 inch pages and 16 A0 drawings), whose peak is what
+# the page memory budget promises to stay under on any number of cores; locking and
 # unlocking a 215 MB document (large enough that each side takes over a second).
 pdf_inputs="$WORK/pdf"
 python3 "$root/bench/rows/pdf_fixtures.py" "$pdf_inputs"
@@ -39,6 +41,12 @@ if [ -r "$manual" ]; then
 else
   echo "pdf_to_png FAIL $manual is missing (Debian package libtasn1-doc)"
 fi
+
+# Pages past 64 megapixels at 144 dpi are drawn at 64 megapixels: 8000 x 8000 for the poster.
+row pdf_to_png_big_pages \
+  "\"\$BENCH\" pdf_to_images \"\$OUT\" \"$pdf_inputs/poster.pdf\" \"$pdf_inputs/drawings.pdf\"" \
+  "pdftoppm -scale-to 8000 -png \"$pdf_inputs/poster.pdf\" \"\$OUT/poster\" && pdftoppm -r 144 -png \"$pdf_inputs/drawings.pdf\" \"\$OUT/drawing\"" \
+  '[ "$(ls "$OURS" | wc -l)" = "$(ls "$TOOL" | wc -l)" ] && [ "$(identify -format "%wx%h\n" "$OURS"/*.png | sort | uniq -c)" = "$(identify -format "%wx%h\n" "$TOOL"/*.png | sort | uniq -c)" ]'
 
 large_pages=$($pages_of "$pdf_inputs/large.pdf")
 row pdf_lock \

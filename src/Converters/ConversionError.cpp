@@ -59,6 +59,8 @@ std::string ConversionError::errorDescription() const
     case Kind::encryptionFailed: return "Could not protect the file";
     case Kind::alreadyOptimal: return "File is already as small as possible";
     case Kind::pictureTooLarge: return "This picture is too large to process (" + detail_ + ")";
+    case Kind::alreadyProtected: return "This PDF is already password-protected";
+    case Kind::noPages: return "This PDF has no pages";
     }
     return "Conversion failed";
 }
@@ -79,6 +81,8 @@ std::string ConversionError::debugDescription() const
     case Kind::encryptionFailed: return "Encryption/password protection failed";
     case Kind::alreadyOptimal: return "Compression produced a larger file than the original";
     case Kind::pictureTooLarge: return "Picture too large: " + url_.string() + " (" + detail_ + ")";
+    case Kind::alreadyProtected: return "PDF already needs a password to open";
+    case Kind::noPages: return "PDF has no pages";
     }
     return "Unknown conversion error";
 }

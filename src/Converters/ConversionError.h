@@ -23,6 +23,8 @@ public:
         encryptionFailed,
         alreadyOptimal,
         pictureTooLarge,
+        alreadyProtected,
+        noPages,
     };
 
     static ConversionError loadFailed(const std::filesystem::path& url);
@@ -39,6 +41,9 @@ public:
     static ConversionError alreadyOptimal() { return ConversionError(Kind::alreadyOptimal); }
     // `limit` says what the refused work takes at most, such as "at most 45 megapixels".
     static ConversionError pictureTooLarge(const std::filesystem::path& url, int width, int height, std::string limit);
+    // A document that is to get a password already needs one to open.
+    static ConversionError alreadyProtected() { return ConversionError(Kind::alreadyProtected); }
+    static ConversionError noPages() { return ConversionError(Kind::noPages); }
 
     Kind kind() const { return kind_; }
     const std::filesystem::path& url() const { return url_; }

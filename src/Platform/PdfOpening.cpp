@@ -21,12 +21,18 @@ void process(QPDF& pdf, const std::filesystem::path& path, const char* password,
 
 } // namespace
 
+std::string pdfPasswordBytes(const std::string& password)
+{
+    return password.substr(0, longestPdfPasswordBytes);
+}
+
 PdfOpening openPDF(const std::filesystem::path& path, const std::string& password, bool keepFileClosed)
 {
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
+    const std::string bytes = pdfPasswordBytes(password);
     try {
-        process(*pdf, path, password.empty() ? nullptr : password.c_str(), keepFileClosed);
+        process(*pdf, path, bytes.empty() ? nullptr : bytes.c_str(), keepFileClosed);
     } catch (const QPDFExc& error) {
         const bool locked = error.getErrorCode() == qpdf_e_password;
         return {locked ? PdfOpenOutcome::needsPassword : PdfOpenOutcome::unreadable, nullptr};

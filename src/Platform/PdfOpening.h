@@ -2,6 +2,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +12,12 @@ namespace vantory {
 // How an attempt to open a PDF went: a file locked against the password given is told
 // apart from one that cannot be read as a PDF at all.
 enum class PdfOpenOutcome { opened, needsPassword, unreadable };
+
+// What of a password protects a PDF (AES-256): its first 127 bytes. Readers look at no
+// more of what is typed, so a longer password is written as those bytes, and every reader
+// here is handed them alone (poppler overruns a buffer of its own on longer ones).
+inline constexpr std::size_t longestPdfPasswordBytes = 127;
+std::string pdfPasswordBytes(const std::string& password);
 
 struct PdfOpening {
     PdfOpenOutcome outcome = PdfOpenOutcome::unreadable;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ProcessRunner.h"
 #include "Platform/VipsStartup.h"
 
 #include <qpdf/QPDF.hh>
@@ -8,6 +9,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <vips/vips8>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -160,6 +163,65 @@ inline std::filesystem::path writePdf(const std::filesystem::path& file,
                                                            : std::nullopt;
     writeTextPdf(file, {{200, 200, ""}}, encryption ? &*encryption : nullptr);
     return file;
+}
+
+// Runs a tool by absolute path; a failure of the test when it does not succeed.
+inline bool runTool(const std::string& tool, const std::vector<std::string>& arguments)
+{
+    const bool succeeded = runProcess(tool, arguments).succeeded();
+    EXPECT_TRUE(succeeded) << tool << " failed";
+    return succeeded;
+}
+
+// The first page of `pdf` as poppler's own command line draws it at 72 dpi, one pixel
+// a point: `folder`/page.png.
+inline std::filesystem::path drawnByPdftoppm(const std::filesystem::path& pdf, const std::filesystem::path& folder)
+{
+    const auto prefix = folder / "page";
+    runTool("/usr/bin/pdftoppm", {"-r", "72", "-png", "-singlefile", pdf.string(), prefix.string()});
+    return prefix.string() + ".png";
+}
+
+// Colour profiles Debian ships (libgs-common), among them ROMM (ProPhoto) RGB, Adobe RGB
+// and a press CMYK profile.
+inline const std::filesystem::path iccProfiles = "/usr/share/color/icc/ghostscript";
+
+// A `width` x `height` PNG whose resolution chunk states `x` and `y` pixels per unit of
+// `unit` (1: metre; 0: none, only the pixels' aspect), made byte by byte by Python.
+inline std::filesystem::path writePngWithResolution(const std::filesystem::path& file, int width, int height, int x, int y,
+                                                    int unit)
+{
+    const std::string script = R"(
+import struct, sys, zlib
+path, w, h, x, y, unit = sys.argv[1], *map(int, sys.argv[2:])
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+rows = b''.join(b'\x00' + b'\xc0\x40\x20' * w for _ in range(h))
+open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
+    + chunk(b'pHYs', struct.pack('>IIB', x, y, unit)) + chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+)";
+    runTool("/usr/bin/python3", {"-c", script, file.string(), std::to_string(width), std::to_string(height), std::to_string(x),
+                                 std::to_string(y), std::to_string(unit)});
+    return file;
+}
+
+// The TIFF's resolution unit tag set to 1, "no absolute unit": its resolution then gives
+// only the pixels' aspect.
+inline std::filesystem::path withoutResolutionUnit(const std::filesystem::path& tiff)
+{
+    const std::string script = R"(
+import struct, sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+order = '<' if data[:2] == b'II' else '>'
+ifd = struct.unpack(order + 'I', data[4:8])[0]
+for entry in range(struct.unpack(order + 'H', data[ifd:ifd + 2])[0]):
+    at = ifd + 2 + 12 * entry
+    if struct.unpack(order + 'H', data[at:at + 2])[0] == 296:
+        data[at + 8:at + 10] = struct.pack(order + 'H', 1)
+open(sys.argv[1], 'wb').write(data)
+)";
+    runTool("/usr/bin/python3", {"-c", script, tiff.string()});
+    return tiff;
 }
 
 } // namespace vantory::test

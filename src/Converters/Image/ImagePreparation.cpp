@@ -13,6 +13,8 @@ int orientationOf(const VImage& image)
     return image.get_typeof(VIPS_META_ORIENTATION) != 0 ? image.get_int(VIPS_META_ORIENTATION) : 1;
 }
 
+} // namespace
+
 // Alpha, when present, is the last band; colour profiles keep it untouched.
 VImage inSrgb(const VImage& image)
 {
@@ -32,8 +34,6 @@ VImage inSrgb(const VImage& image)
         result = result.colourspace(VIPS_INTERPRETATION_sRGB);
     return result;
 }
-
-} // namespace
 
 VImage openUpright(const std::filesystem::path& url, PictureBudget::Kept work)
 {

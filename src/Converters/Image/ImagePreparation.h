@@ -18,6 +18,10 @@ enum class Transparency { keep, flattenOntoWhite };
 // ConversionError::pictureTooLarge before decoding a picture past PictureBudget.
 vips::VImage openUpright(const std::filesystem::path& url, PictureBudget::Kept work);
 
+// The picture in sRGB: through its embedded colour profile, to 8 bits, when lcms can use
+// the profile; otherwise by its colour model, its samples as deep as they were.
+vips::VImage inSrgb(const vips::VImage& image);
+
 // 8-bit sRGB through the embedded colour profile when there is one, three bands, and a
 // fourth for alpha when the picture has alpha and `transparency` keeps it.
 vips::VImage forEncoding(const vips::VImage& image, Transparency transparency);

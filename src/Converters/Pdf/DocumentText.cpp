@@ -72,7 +72,9 @@ private:
 // in a line break unless empty. Returns whether any of it is visible.
 bool writePagesText(const std::filesystem::path& url, const PageOrderedText::Writer& write)
 {
-    const auto document = PopplerDocument::open(url);
+    const auto document = PopplerDocument::openUnlessEmpty(url);
+    if (!document)
+        return false;
     PageOrderedText text(write, document->pages());
     PageWorkers::forEachPage(url, *document, {}, [&](poppler::document& pages, int index) {
         const std::unique_ptr<poppler::page> page(pages.create_page(index));

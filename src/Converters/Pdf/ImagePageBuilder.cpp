@@ -44,9 +44,8 @@ public:
     {
         throwIfStopped(stop_);
         try {
-            PdfImageSource::decodeBands(url_, layout_, first_, count_, [&](const std::uint8_t* bytes, std::size_t size) {
-                pipeline->write(bytes, size);
-            });
+            PdfImageSource::decodeBands(url_, layout_, first_, count_,
+                                        [&](const std::uint8_t* bytes, std::size_t size) { pipeline->write(bytes, size); });
         } catch (const std::exception&) {
             noteFailure(failure_, url_);
             throw;
@@ -212,7 +211,10 @@ void ImagePageBuilder::append(const std::filesystem::path& url)
     PdfImageSource::Layout layout;
     try {
         layout = PdfImageSource::describe(url);
+        if (layout.embedFileAsJpeg)
+            PdfImageSource::requireWholeJpeg(url);
     } catch (const vips::VError&) {
+        vips_error_clear();
         throw ConversionError::loadFailed(url);
     }
     const PageSize size = pageSize(layout);

@@ -10,11 +10,12 @@
 namespace vantory {
 
 // Adds pages that each show one image file, sized from the image's pixels and
-// resolution (72 dpi when the file names none) and turned upright by its orientation
-// tag. A JPEG goes in unchanged; other images are decoded and stored losslessly, with
-// their transparency as a soft mask. Pixels are read only while the document is
-// written, a few rows at a time; once `stop` is requested, the next image to be read
-// throws ConversionCancelled instead, which ends the write.
+// resolution (see PicturePageSize) and turned upright by its orientation tag. An RGB or
+// grey JPEG goes in unchanged once it is seen to decode whole; other images are decoded,
+// through their colour profile, and stored losslessly, with their transparency as a soft
+// mask. Their pixels are read only while the document is written, a few rows at a time;
+// once `stop` is requested, the next image to be read throws ConversionCancelled instead,
+// which ends the write.
 class ImagePageBuilder {
 public:
     explicit ImagePageBuilder(QPDF& pdf, std::stop_token stop = {});

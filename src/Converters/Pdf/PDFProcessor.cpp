@@ -2,10 +2,12 @@
 
 #include "Converters/ConversionCancelled.h"
 #include "Converters/ConversionError.h"
+#include "Converters/Image/PictureBudget.h"
 #include "Converters/OutputFile.h"
 #include "Converters/OutputNaming.h"
 #include "Converters/Pdf/DocumentText.h"
 #include "Converters/Pdf/ImagePageBuilder.h"
+#include "Converters/Pdf/PageMemoryBudget.h"
 #include "Converters/Pdf/PageWorkers.h"
 #include "Converters/Pdf/PdfLibraryErrors.h"
 #include "Converters/Pdf/PdfPageCopier.h"
@@ -16,6 +18,7 @@
 #include "Models/ActionIds.h"
 #include "Platform/InputFile.h"
 #include "Platform/PathNames.h"
+#include "Platform/PdfOpening.h"
 #include "Platform/PlatformError.h"
 #include "Platform/Utf8Text.h"
 
@@ -39,6 +42,14 @@ void requirePages(QPDF& pdf, const std::filesystem::path& output)
 {
     if (pdf.getAllPages().empty())
         throw QpdfFiles::writeFailed(output);
+}
+
+// A document with nothing to lock, copy or merge says so; one whose page tree cannot be
+// read is left to the write, which rebuilds it or fails.
+void requireSomePage(QPDF& pdf)
+{
+    if (QpdfFiles::holdsNoPage(pdf))
+        throw ConversionError::noPages();
 }
 
 void writeImagesAsPDF(const std::vector<std::filesystem::path>& urls, const std::filesystem::path& output,
@@ -131,8 +142,8 @@ void writeWholeOrRebuilt(QPDF& pdf, const std::filesystem::path& output, const W
 
 void imageToPDF(const std::filesystem::path& url, const std::filesystem::path& outputFolder)
 {
-    translatingPdfErrors(
-        url, [&] { writeImagesAsPDF({url}, OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url), "pdf")); });
+    translatingPdfErrors(url,
+                         [&] { writeImagesAsPDF({url}, OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url), "pdf")); });
 }
 
 void mergeImagesToPDF(const std::vector<std::filesystem::path>& urls, const std::filesystem::path& outputFolder,
@@ -162,7 +173,7 @@ void mergePDFs(const std::vector<std::filesystem::path>& urls, const std::filesy
                 throw ConversionError::loadFailed(url);
             }
         }
-        requirePages(merged, output);
+        requireSomePage(merged);
         // The pages may use features of the newest input's version.
         QpdfFiles::write(
             merged, output, [&](QPDFWriter& writer) { writer.setMinimumPDFVersion(newestVersion); }, "", stop);
@@ -172,20 +183,31 @@ void mergePDFs(const std::vector<std::filesystem::path>& urls, const std::filesy
 void pdfToImages(const std::filesystem::path& url, const std::filesystem::path& outputFolder, std::stop_token stop)
 {
     translatingPdfErrors(url, [&] {
-        const auto document = PopplerDocument::open(url);
+        // A document without pages writes nothing, and that is all there is to do.
+        const auto document = PopplerDocument::openUnlessEmpty(url);
+        if (!document)
+            return;
         const int count = document->pages();
         int written = 0;
         std::mutex publishing;
+        // However many threads draw, the pages in progress share one job's memory.
+        PageMemoryBudget budget(PictureBudget::bytes);
         PageWorkers::forEachPage(url, *document, stop, [&](poppler::document& pages, int index) {
             const std::unique_ptr<poppler::page> page(pages.create_page(index));
-            const std::string png = page ? PdfPageRenderer::renderPng(*page) : std::string();
-            if (png.empty())
+            if (!page)
+                return;
+            const PageMemoryBudget::Share memory(budget, PdfPageRenderer::memoryFor(*page));
+            if (stop.stop_requested())
+                return;
+            const PdfPageRenderer::Png png = PdfPageRenderer::renderPng(*page);
+            if (!png.bytes)
                 return;
             // One page is published at a time, so a cancel lets through at most the page
             // being moved into place; a page drawn while the batch was cancelled is not published.
             const std::lock_guard lock(publishing);
             throwIfStopped(stop);
-            writeFile(OutputNaming::uniqueURL(outputFolder, pageImageStem(url, count, index), "png"), png);
+            writeFile(OutputNaming::uniqueURL(outputFolder, pageImageStem(url, count, index), "png"),
+                      std::string_view(static_cast<const char*>(png.bytes.get()), png.size));
             ++written;
         });
         throwIfStopped(stop);
@@ -199,12 +221,14 @@ void lockPDF(const std::filesystem::path& url, const std::string& password, cons
     translatingPdfErrors(url, [&] {
         if (password.empty())
             throw ConversionError::encryptionFailed();
-        const auto pdf = QpdfFiles::open(url, "", ConversionError::loadFailed(url));
+        const auto pdf = QpdfFiles::open(url, "", ConversionError::alreadyProtected());
+        requireSomePage(*pdf);
         const auto output = OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url) + "_locked", "pdf");
+        const std::string stored = pdfPasswordBytes(password);
         writeWholeOrRebuilt(
             *pdf, output,
             [&](QPDFWriter& writer) {
-                writer.setR6EncryptionParameters(password.c_str(), password.c_str(), true, true, true, true, true, true,
+                writer.setR6EncryptionParameters(stored.c_str(), stored.c_str(), true, true, true, true, true, true,
                                                  qpdf_r3p_full, true);
             },
             password);
@@ -215,6 +239,7 @@ void unlockPDF(const std::filesystem::path& url, const std::string& password, co
 {
     translatingPdfErrors(url, [&] {
         const auto pdf = openForUnlocking(url, password);
+        requireSomePage(*pdf);
         const auto output = OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url) + "_unlocked", "pdf");
         writeWholeOrRebuilt(*pdf, output, [](QPDFWriter& writer) { writer.setPreserveEncryption(false); });
     });

@@ -1,11 +1,12 @@
 #include "Converters/Pdf/PdfImageSource.h"
 
+#include "Converters/Image/ImagePreparation.h"
 #include "Converters/Image/ImageReader.h"
+#include "Converters/Pdf/PicturePageSize.h"
 
 #include <vips/vips8>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 namespace vantory::PdfImageSource {
@@ -14,24 +15,29 @@ namespace {
 
 using vips::VImage;
 
-constexpr double defaultDpi = 72;
 constexpr std::size_t stripBytes = 4 << 20;
+// A JPEG is checked at an eighth of its size: the decoder still reads every block of the
+// file, but computes little of each.
+constexpr int jpegCheckShrink = 8;
 
 struct Unref {
     void operator()(VipsRegion* region) const { g_object_unref(region); }
 };
-constexpr double millimetresPerInch = 25.4;
 
-// vips reports 1 pixel per millimetre when a file names no resolution. Files that
-// store whole pixels per metre (PNG) turn 72 dpi into 72.009: such values are rounded.
-double dpi(double pixelsPerMillimetre)
+// Hands `sink` every row of `image`, top to bottom, computed on this thread as the decoder
+// reads the file: a failure comes back here, and only a strip is held at a time.
+void forEachRow(const VImage& image, const Sink& sink)
 {
-    const double value = pixelsPerMillimetre * millimetresPerInch;
-    const bool unstated = std::abs(pixelsPerMillimetre - 1.0) < 1e-6;
-    if (unstated || !std::isfinite(value) || value < 1 || value > 100000)
-        return defaultDpi;
-    const double whole = std::round(value);
-    return std::abs(value - whole) < 0.05 ? whole : value;
+    const auto rowBytes = static_cast<std::size_t>(VIPS_IMAGE_SIZEOF_LINE(image.get_image()));
+    const int rowsAtATime = static_cast<int>(std::clamp<std::size_t>(stripBytes / rowBytes, 1, 256));
+    const std::unique_ptr<VipsRegion, Unref> region(vips_region_new(image.get_image()));
+    for (int top = 0; top < image.height(); top += rowsAtATime) {
+        const VipsRect strip{0, top, image.width(), std::min(rowsAtATime, image.height() - top)};
+        if (vips_region_prepare(region.get(), &strip) != 0)
+            throw vips::VError();
+        for (int y = strip.top; y < strip.top + strip.height; ++y)
+            sink(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region.get(), 0, y)), rowBytes);
+    }
 }
 
 int orientation(const VImage& image)
@@ -50,10 +56,15 @@ bool isPlain(const VImage& image, int colourBands)
            || (colourBands == 1 && image.interpretation() == VIPS_INTERPRETATION_B_W);
 }
 
+bool hasProfile(const VImage& image)
+{
+    return image.get_typeof(VIPS_META_ICC_NAME) != 0;
+}
+
 // The embedded profile when it describes the image's own colour model.
 std::string iccProfile(const VImage& image, int colourBands)
 {
-    if (image.get_typeof(VIPS_META_ICC_NAME) == 0)
+    if (!hasProfile(image))
         return {};
     size_t length = 0;
     const auto* data = static_cast<const char*>(image.get_blob(VIPS_META_ICC_NAME, &length));
@@ -77,11 +88,14 @@ int targetColourBands(const VImage& image)
     return colour <= 2 && image.interpretation() != VIPS_INTERPRETATION_CMYK ? 1 : 3;
 }
 
-// The image in 8-bit sRGB or grey, with at most one alpha band last.
+// The image in 8-bit sRGB or grey, with at most one alpha band last. Colours go through
+// the embedded profile, as for every other target.
 VImage converted(const VImage& image, const Layout& layout)
 {
     VImage result = image;
     if (layout.needsColourConversion) {
+        if (hasProfile(result))
+            result = ImagePreparation::inSrgb(result);
         result = result.colourspace(layout.colourBands == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB);
         if (result.format() != VIPS_FORMAT_UCHAR)
             result = result.cast(VIPS_FORMAT_UCHAR);
@@ -101,8 +115,9 @@ Layout describe(const std::filesystem::path& url)
     Layout layout;
     layout.width = image.width();
     layout.height = image.height();
-    layout.widthPoints = layout.width * 72.0 / dpi(image.xres());
-    layout.heightPoints = layout.height * 72.0 / dpi(image.yres());
+    const PicturePageSize::Points page = PicturePageSize::of(image, url);
+    layout.widthPoints = page.width;
+    layout.heightPoints = page.height;
     layout.orientation = orientation(image);
     layout.hasAlpha = image.has_alpha();
     layout.colourBands = targetColourBands(image);
@@ -121,18 +136,17 @@ void decodeBands(const std::filesystem::path& url, const Layout& layout, int fir
         throw vips::VError("the image changed while it was being read");
     if (count != image.bands())
         image = image.extract_band(first, VImage::option()->set("n", count));
-    const auto rowBytes = static_cast<std::size_t>(VIPS_IMAGE_SIZEOF_LINE(image.get_image()));
-    const int rowsAtATime = static_cast<int>(std::clamp<std::size_t>(stripBytes / rowBytes, 1, 256));
-    // Computed on this thread, top to bottom, as the decoder reads the file: a failure
-    // comes back here, and only a strip is held at a time.
-    const std::unique_ptr<VipsRegion, Unref> region(vips_region_new(image.get_image()));
-    for (int top = 0; top < image.height(); top += rowsAtATime) {
-        const VipsRect strip{0, top, image.width(), std::min(rowsAtATime, image.height() - top)};
-        if (vips_region_prepare(region.get(), &strip) != 0)
-            throw vips::VError();
-        for (int y = strip.top; y < strip.top + strip.height; ++y)
-            sink(reinterpret_cast<const std::uint8_t*>(VIPS_REGION_ADDR(region.get(), 0, y)), rowBytes);
-    }
+    forEachRow(image, sink);
+}
+
+void requireWholeJpeg(const std::filesystem::path& url)
+{
+    const vips::VSource source = vips::VSource::new_from_file(url.c_str());
+    const VImage image = VImage::jpegload_source(source, VImage::option()
+                                                             ->set("shrink", jpegCheckShrink)
+                                                             ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                                             ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+    forEachRow(image, [](const std::uint8_t*, std::size_t) {});
 }
 
 } // namespace vantory::PdfImageSource

@@ -12,7 +12,7 @@ namespace vantory::PdfImageSource {
 struct Layout {
     int width = 0; // stored pixels, before orientation
     int height = 0;
-    double widthPoints = 0; // size of the stored pixel grid at the image's resolution
+    double widthPoints = 0; // the page for the stored pixel grid (see PicturePageSize)
     double heightPoints = 0;
     int colourBands = 3; // 1 (grey) or 3 (RGB)
     bool hasAlpha = false;
@@ -33,5 +33,9 @@ using Sink = std::function<void(const std::uint8_t* bytes, std::size_t size)>;
 // by alpha when present, and hands `sink` bands `first` to `first + count - 1` of every
 // pixel, row after row, a few rows at a time. Throws vips::VError.
 void decodeBands(const std::filesystem::path& url, const Layout& layout, int first, int count, const Sink& sink);
+
+// Throws vips::VError unless the JPEG decodes to its last block: a file put into a page
+// undecoded must be whole.
+void requireWholeJpeg(const std::filesystem::path& url);
 
 } // namespace vantory::PdfImageSource

@@ -22,6 +22,11 @@ constexpr double pointsPerInch = 72;
 // compression for a fraction of its time.
 constexpr int pngCompression = 3;
 
+poppler::rectf visibleArea(const poppler::page& page)
+{
+    return page.page_rect(poppler::crop_box);
+}
+
 poppler::image render(const poppler::page& page)
 {
     poppler::page_renderer renderer;
@@ -29,7 +34,7 @@ poppler::image render(const poppler::page& page)
     renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
     renderer.set_paper_color(0xffffffff);
     renderer.set_image_format(poppler::image::format_argb32);
-    const poppler::rectf box = page.page_rect(poppler::crop_box);
+    const poppler::rectf box = visibleArea(page);
     const double dpi = pointsPerInch * renderScale(box.width(), box.height());
     return renderer.render_page(&page, dpi, dpi);
 }
@@ -37,7 +42,7 @@ poppler::image render(const poppler::page& page)
 // Poppler's ARGB32 is one native-endian word per pixel: B, G, R, A in memory here.
 static_assert(std::endian::native == std::endian::little);
 
-std::string encodePng(const poppler::image& image)
+PdfPageRenderer::Png encodePng(const poppler::image& image)
 {
     ensureVipsStarted();
     const size_t size = static_cast<size_t>(image.bytes_per_row()) * static_cast<size_t>(image.height());
@@ -48,12 +53,12 @@ std::string encodePng(const poppler::image& image)
     if (image.bytes_per_row() / 4 != image.width())
         rgb = rgb.crop(0, 0, image.width(), image.height());
     void* buffer = nullptr;
-    size_t length = 0;
+    PdfPageRenderer::Png png;
     rgb.write_to_buffer(
-        ".png", &buffer, &length,
+        ".png", &buffer, &png.size,
         VImage::option()->set("compression", pngCompression)->set("filter", VIPS_FOREIGN_PNG_FILTER_ALL)->set("strip", true));
-    const std::unique_ptr<void, ImageReader::FreeWithGlib> owned(buffer);
-    return std::string(static_cast<const char*>(buffer), length);
+    png.bytes.reset(buffer);
+    return png;
 }
 
 } // namespace
@@ -66,7 +71,15 @@ double renderScale(double widthPoints, double heightPoints)
     return std::min(scale, std::sqrt(maxPixels / area));
 }
 
-std::string renderPng(const poppler::page& page)
+std::uint64_t memoryFor(const poppler::page& page)
+{
+    const poppler::rectf box = visibleArea(page);
+    const double pageScale = renderScale(box.width(), box.height());
+    const double pixels = std::ceil(std::abs(box.width()) * pageScale) * std::ceil(std::abs(box.height()) * pageScale);
+    return static_cast<std::uint64_t>(pixels * bytesPerPixel);
+}
+
+Png renderPng(const poppler::page& page)
 {
     const poppler::image image = render(page);
     if (!image.is_valid() || image.width() <= 0 || image.height() <= 0)
@@ -74,6 +87,7 @@ std::string renderPng(const poppler::page& page)
     try {
         return encodePng(image);
     } catch (const vips::VError&) {
+        vips_error_clear();
         return {};
     }
 }

@@ -19,6 +19,15 @@ std::unique_ptr<QPDF> open(const std::filesystem::path& url, const std::string& 
     throw ConversionError::loadFailed(url);
 }
 
+bool holdsNoPage(QPDF& pdf)
+{
+    try {
+        return pdf.getAllPages().empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 ConversionError writeFailed(const std::filesystem::path& output)
 {
     return ConversionError::exportFailed(output, "PDF write failed");
@@ -86,7 +95,8 @@ void write(QPDF& pdf, const std::filesystem::path& output, const std::function<v
     } catch (const std::exception&) {
         throw writeFailed(output);
     }
-    const bool trusted = reopening == Reopening::whenRepaired && writtenCleanlyWithPages(pdf);
+    // A locked copy is always opened again with its password, exactly as it was given.
+    const bool trusted = reopening == Reopening::whenRepaired && password.empty() && writtenCleanlyWithPages(pdf);
     if (!trusted && !opensWithPages(written, password))
         throw writeFailed(output);
     throwIfStopped(stop);
