@@ -21,7 +21,7 @@ VImage loadForEncoding(const std::filesystem::path& url, ImagePreparation::Trans
 std::filesystem::path destinationFor(const std::filesystem::path& url, const std::filesystem::path& outputFolder,
                                      const std::string& infix, const std::string& format)
 {
-    return OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url) + infix, format);
+    return OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url), infix, format);
 }
 
 void encoding(const std::filesystem::path& url, const VImage& image, const std::filesystem::path& destination,

@@ -62,10 +62,9 @@ void writeImagesAsPDF(const std::vector<std::filesystem::path>& urls, const std:
     }
 }
 
-std::string pageImageStem(const std::filesystem::path& url, int pageCount, int index)
+std::string pageImageInfix(int pageCount, int index)
 {
-    const std::string stem = OutputNaming::stem(url);
-    return pageCount == 1 ? stem : stem + "_page" + std::to_string(index + 1);
+    return pageCount == 1 ? "" : "_page" + std::to_string(index + 1);
 }
 
 void writeFile(const std::filesystem::path& output, std::string_view bytes)
@@ -185,7 +184,7 @@ void pdfToImages(const std::filesystem::path& url, const std::filesystem::path& 
             // being moved into place; a page drawn while the batch was cancelled is not published.
             const std::lock_guard lock(publishing);
             throwIfStopped(stop);
-            writeFile(OutputNaming::uniqueURL(outputFolder, pageImageStem(url, count, index), "png"), png);
+            writeFile(OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url), pageImageInfix(count, index), "png"), png);
             ++written;
         });
         throwIfStopped(stop);
@@ -200,7 +199,7 @@ void lockPDF(const std::filesystem::path& url, const std::string& password, cons
         if (password.empty())
             throw ConversionError::encryptionFailed();
         const auto pdf = QpdfFiles::open(url, "", ConversionError::loadFailed(url));
-        const auto output = OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url) + "_locked", "pdf");
+        const auto output = OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url), "_locked", "pdf");
         writeWholeOrRebuilt(
             *pdf, output,
             [&](QPDFWriter& writer) {
@@ -215,7 +214,7 @@ void unlockPDF(const std::filesystem::path& url, const std::string& password, co
 {
     translatingPdfErrors(url, [&] {
         const auto pdf = openForUnlocking(url, password);
-        const auto output = OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url) + "_unlocked", "pdf");
+        const auto output = OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url), "_unlocked", "pdf");
         writeWholeOrRebuilt(*pdf, output, [](QPDFWriter& writer) { writer.setPreserveEncryption(false); });
     });
 }
