@@ -20,8 +20,8 @@ void translatingLibraryErrors(const std::filesystem::path& path, const std::func
         operation();
     } catch (const ConversionError&) {
         throw;
-    } catch (const MediaReadError&) {
-        throw ConversionError::loadFailed(path);
+    } catch (const MediaReadError& error) {
+        throw ConversionError::loadFailed(path, error.what());
     } catch (const MediaWriteError& error) {
         throw ConversionError::exportFailed(path, error.what());
     } catch (const mp3::LameEncoderError& error) {

@@ -35,7 +35,7 @@ void publish(OutputFile& file, const VImage& image, const std::stop_token& stop)
 {
     throwIfStopped(stop);
     if (DecodeWatch::failed(image))
-        throw vips::VError("the picture could not be decoded whole");
+        throw vips::VError(DecodeWatch::failureReason);
     file.commit();
 }
 
@@ -122,7 +122,7 @@ void writeGif(const VImage& image, const GifEncoder::ReadAgain& readAgain, const
         },
         [&](std::string_view bytes) { file.append(bytes); }, stop);
     if (DecodeWatch::failed(second))
-        throw vips::VError("the picture could not be decoded whole");
+        throw vips::VError(DecodeWatch::failureReason);
     publish(file, image, stop);
 }
 

@@ -212,8 +212,8 @@ void ImagePageBuilder::append(const std::filesystem::path& url)
     PdfImageSource::Layout layout;
     try {
         layout = PdfImageSource::describe(url);
-    } catch (const vips::VError&) {
-        throw ConversionError::loadFailed(url);
+    } catch (const vips::VError& error) {
+        throw ConversionError::loadFailed(url, error.what());
     }
     const PageSize size = pageSize(layout);
     auto xobjects = QPDFObjectHandle::newDictionary();

@@ -57,7 +57,7 @@ void writeImagesAsPDF(const std::vector<std::filesystem::path>& urls, const std:
             pdf, output, [](QPDFWriter& writer) { writer.setMinimumPDFVersion(imageDocumentVersion); }, "", stop);
     } catch (const ConversionError&) {
         if (const auto image = pages.failedImage())
-            throw ConversionError::loadFailed(*image);
+            throw ConversionError::loadFailed(*image, "its pixels could not be read while the PDF was written");
         throw;
     }
 }
@@ -157,8 +157,8 @@ void mergePDFs(const std::vector<std::filesystem::path>& urls, const std::filesy
             try {
                 copier.appendPagesOf(*sources.back());
                 newestVersion = std::max(newestVersion, sources.back()->getVersionAsPDFVersion());
-            } catch (const std::exception&) {
-                throw ConversionError::loadFailed(url);
+            } catch (const std::exception& error) {
+                throw ConversionError::loadFailed(url, error.what());
             }
         }
         requirePages(merged, output);
@@ -189,7 +189,7 @@ void pdfToImages(const std::filesystem::path& url, const std::filesystem::path& 
         });
         throwIfStopped(stop);
         if (written == 0)
-            throw ConversionError::loadFailed(url);
+            throw ConversionError::loadFailed(url, "no page could be drawn");
     });
 }
 
