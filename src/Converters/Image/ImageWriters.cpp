@@ -3,6 +3,7 @@
 #include "Converters/ConversionCancelled.h"
 #include "Converters/ConversionError.h"
 #include "Converters/Image/DecodeWatch.h"
+#include "Converters/Image/FileTarget.h"
 #include "Converters/Image/ImageReader.h"
 #include "Converters/Image/WebPEncoder.h"
 #include "Converters/OutputFile.h"
@@ -39,15 +40,12 @@ void publish(OutputFile& file, const VImage& image, const std::stop_token& stop)
     file.commit();
 }
 
-// Lets a libvips saver write the file through a target of its own.
+// Lets a libvips saver write the file.
 void writeThroughTarget(const VImage& image, const std::filesystem::path& destination, const std::stop_token& stop,
                         const std::function<void(vips::VTarget&)>& save)
 {
     OutputFile file(destination, OutputFile::Mode::atomic);
-    {
-        vips::VTarget target = vips::VTarget::new_to_file(file.pathForLibrary().c_str());
-        save(target);
-    }
+    FileTarget::saveInto(file, save);
     publish(file, image, stop);
 }
 
