@@ -9,8 +9,8 @@
 #include <vector>
 
 using namespace vantory;
-using vips::VImage;
 using vantory::test::solidImage;
+using vips::VImage;
 
 namespace {
 
@@ -75,7 +75,8 @@ Scene centredDisc()
 Scene headAndShoulders()
 {
     const VImage head = ellipse(width / 2.0, height * 0.4, width / 7.0, height / 5.0);
-    const VImage body = ellipse(width / 2.0, height * 1.1, width * 0.4, height * 0.4) | box(width * 0.44, height * 0.55, width * 0.56, height * 0.8);
+    const VImage body = ellipse(width / 2.0, height * 1.1, width * 0.4, height * 0.4)
+                        | box(width * 0.44, height * 0.55, width * 0.56, height * 0.8);
     return {paint(gradient({180, 190, 200}, {235, 235, 230}), {{body, {40, 60, 150}}, {head, {215, 165, 135}}}), head | body};
 }
 
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SubjectKept,
                                            MaskCase{"WideShoulders", wideShoulders},
                                            MaskCase{"ProductFillingTheFrame", productFillingTheFrame},
                                            MaskCase{"TouchingTheLeftEdge", touchingTheLeftEdge},
-                                           MaskCase{"TouchingTopAndBottom", touchingTopAndBottom},
-                                           MaskCase{"OnATable", onATable}, MaskCase{"HalfOnWhite", halfOnWhite},
+                                           MaskCase{"TouchingTopAndBottom", touchingTopAndBottom}, MaskCase{"OnATable", onATable},
+                                           MaskCase{"HalfOnWhite", halfOnWhite},
                                            MaskCase{"ClutterAtTheBorder", clutterAtTheBorder}),
                          [](const auto& info) { return std::string(info.param.name); });

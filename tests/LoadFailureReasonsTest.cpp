@@ -56,8 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path& file, const fs::path& out) { AudioProcessor::convertAudio(file, "mp3", out); }},
         RefusedFile{"ConvertVideo", "clip.mp4",
                     [](const fs::path& file, const fs::path& out) { VideoProcessor::convertVideo(file, "mov", out); }},
-        RefusedFile{"PdfToImages", "doc.pdf", [](const fs::path& file, const fs::path& out) { PDFProcessor::pdfToImages(file, out); }},
+        RefusedFile{"PdfToImages", "doc.pdf",
+                    [](const fs::path& file, const fs::path& out) { PDFProcessor::pdfToImages(file, out); }},
         RefusedFile{"MergePdfs", "doc.pdf",
-                    [](const fs::path& file, const fs::path& out) { PDFProcessor::mergePDFs({file, file}, out); }},
-        RefusedFile{"ImageToPdf", "photo.png", [](const fs::path& file, const fs::path& out) { PDFProcessor::imageToPDF(file, out); }}),
+                    [](const fs::path& file, const fs::path& out) {
+                        PDFProcessor::mergePDFs({file, file}, out);
+                    }},
+        RefusedFile{"ImageToPdf", "photo.png",
+                    [](const fs::path& file, const fs::path& out) { PDFProcessor::imageToPDF(file, out); }}),
     [](const auto& info) { return std::string(info.param.label); });

@@ -1,6 +1,6 @@
+#include "Platform/PlatformError.h"
 #include "State/AppSettings.h"
 #include "State/OutputFolderManager.h"
-#include "Platform/PlatformError.h"
 #include "support/TempDir.h"
 #include "support/TestSettings.h"
 

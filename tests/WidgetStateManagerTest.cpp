@@ -102,7 +102,8 @@ TEST_F(StateManagerTest, EveryLaterDropShowsProcessingForItsOwnSixTenths)
     const std::vector<Case> cases = {
         {"from the action card", [] {}},
         {"after a reset", [this] { manager->reset(); }},
-        {"after a completed run", [this] {
+        {"after a completed run",
+         [this] {
              start("compress_image");
              router->last().onFinished({1, 0, std::nullopt});
              settle();
@@ -402,9 +403,8 @@ TEST_F(StateManagerTest, ARowErrorAndItsRowAreAnnouncedTogetherOnce)
     dropAndSettle({file("a.json")});
     start("format_json");
     std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> announced;
-    QObject::connect(manager.get(), &WidgetStateManager::singleFileErrorChanged, [&] {
-        announced.emplace_back(manager->singleFileErrorActionId(), manager->singleFileError());
-    });
+    QObject::connect(manager.get(), &WidgetStateManager::singleFileErrorChanged,
+                     [&] { announced.emplace_back(manager->singleFileErrorActionId(), manager->singleFileError()); });
     router->last().onFinished({0, 1, "Broken"});
     clock.advance(3500ms);
     EXPECT_EQ(announced, (decltype(announced){{"format_json", "Broken"}, {std::nullopt, std::nullopt}}));

@@ -33,8 +33,9 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& finalPath)
 
 SystemCalls& systemCalls()
 {
-    static SystemCalls calls{[](const char* path, int flags, unsigned mode) { return ::open(path, flags, mode); },
-                             [](int handle, const void* bytes, std::size_t size) -> long { return ::write(handle, bytes, size); }};
+    static SystemCalls calls{
+        [](const char* path, int flags, unsigned mode) { return ::open(path, flags, mode); },
+        [](int handle, const void* bytes, std::size_t size) -> long { return ::write(handle, bytes, size); }};
     return calls;
 }
 

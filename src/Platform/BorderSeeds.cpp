@@ -222,8 +222,7 @@ bool liesBeyondStraightDivide(const Border& border, const Stretch& stretch, cons
         backgroundBeyond += isBackgroundColour(border.lab().at<Colour>(beyond));
     }
     const double most = mostOfTheDivide * counted;
-    return 2 * counted > divideSamples
-           && ((ownColourWithin >= most && otherColourBeyond >= most) || backgroundBeyond >= most);
+    return 2 * counted > divideSamples && ((ownColourWithin >= most && otherColourBeyond >= most) || backgroundBeyond >= most);
 }
 
 // Which of the stretches are background (see the header).

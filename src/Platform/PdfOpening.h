@@ -15,7 +15,7 @@ enum class PdfOpenOutcome { opened, needsPassword, unreadable };
 struct PdfOpening {
     PdfOpenOutcome outcome = PdfOpenOutcome::unreadable;
     std::unique_ptr<QPDF> pdf; // set only when opened
-    std::string reason;        // qpdf's own words when it was not
+    std::string reason; // qpdf's own words when it was not
 };
 
 // Opens the PDF with `password` ("" for none), quietly repairing what qpdf can; qpdf

@@ -41,7 +41,8 @@ PlatformError PlatformError::whileSaving(int error, const std::filesystem::path&
         return PlatformError("The folder " + quotedName(folder) + " no longer exists, so " + quotedName(file)
                              + " couldn\u2019t be saved.");
     case EACCES:
-    case EPERM: return PlatformError("You don\u2019t have permission to save " + quotedName(file) + " in " + quotedName(folder) + ".");
+    case EPERM:
+        return PlatformError("You don\u2019t have permission to save " + quotedName(file) + " in " + quotedName(folder) + ".");
     case EDQUOT: return fromErrno(ENOSPC, file);
     default: return fromErrno(error, file);
     }

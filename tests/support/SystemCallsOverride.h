@@ -19,7 +19,9 @@ public:
         if (failing == Failing::creating)
             OutputFileStorage::systemCalls().open = [](const char*, int, unsigned) { return (errno = failure(), -1); };
         else
-            OutputFileStorage::systemCalls().write = [](int, const void*, std::size_t) -> long { return (errno = failure(), -1); };
+            OutputFileStorage::systemCalls().write = [](int, const void*, std::size_t) -> long {
+                return (errno = failure(), -1);
+            };
     }
     ~FailingFileCalls() { OutputFileStorage::systemCalls() = saved_; }
     FailingFileCalls(const FailingFileCalls&) = delete;
