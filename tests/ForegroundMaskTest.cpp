@@ -198,3 +198,17 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SubjectKept,
                                            MaskCase{"HalfOnWhite", halfOnWhite},
                                            MaskCase{"ClutterAtTheBorder", clutterAtTheBorder}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A border of 4-pixel squares steps at every point: no stretch of it can be told apart.
+TEST(ForegroundMask, ABorderThatStepsEverywhereIsTakenForBackground)
+{
+    const VImage squares = ((coordinate(0) / 4).cast(VIPS_FORMAT_INT) + (coordinate(1) / 4).cast(VIPS_FORMAT_INT)) % 2 == 1;
+    const VImage disc = ellipse(width / 2.0, height / 2.0, height / 4.0, height / 4.0);
+    const std::vector<std::uint8_t> rgb = bytesOf(
+        paint(squares.ifthenelse(flat({250, 250, 250}), flat({10, 10, 10})), {{disc, {200, 40, 40}}}));
+    const auto mask = ForegroundMask::find(rgb.data(), width, height);
+    ASSERT_TRUE(mask);
+    EXPECT_GE((*mask)[(height / 2) * width + width / 2], 128); // the disc's centre
+    for (const int corner : {0, width - 1, (height - 1) * width, height * width - 1})
+        EXPECT_LT((*mask)[corner], 128) << corner;
+}

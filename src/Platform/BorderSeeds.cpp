@@ -31,6 +31,9 @@ constexpr double muchNearer = 0.35;
 // A colour that covers at least this share of the largest one's stretches may be the
 // background (the corners decide).
 constexpr double backgroundCandidateShare = 0.5;
+// When the background's stretches make less than this share of the border, the border is
+// too busy to be read: all of it is taken for background.
+constexpr double leastReadableShare = 0.25;
 // Checking for a straight divide: where along it, how far to either side, how much of it.
 constexpr int divideSamples = 64;
 constexpr double divideOffsetShare = 0.03;
@@ -100,6 +103,10 @@ public:
                 ++stretch.length;
             stretches.push_back(stretch);
         }
+        // A border that steps everywhere shows no stretch of its own: all of it is taken
+        // for background, as when it never steps.
+        if (stretches.empty())
+            return {{0, n}};
         return stretches;
     }
 
@@ -286,8 +293,15 @@ cv::Mat labelsFor(const cv::Mat& picture)
     const int ring = std::max(thinnestRing, static_cast<int>(std::lround(shorter * ringShare)));
     const int band = std::max(ring, static_cast<int>(std::lround(shorter * bandShare)));
     const Border border(lab, ring);
-    const std::vector<Stretch> stretches = border.stretches();
-    const std::vector<bool> background = backgroundStretches(border, stretches);
+    std::vector<Stretch> stretches = border.stretches();
+    std::vector<bool> background = backgroundStretches(border, stretches);
+    std::size_t backgroundLength = 0;
+    for (std::size_t s = 0; s < stretches.size(); ++s)
+        backgroundLength += background[s] ? stretches[s].length : 0;
+    if (backgroundLength < leastReadableShare * border.size()) {
+        stretches = {{0, border.size()}};
+        background = {true};
+    }
 
     cv::Mat labels(picture.size(), CV_8UC1, cv::Scalar(cv::GC_PR_FGD));
     for (std::size_t s = 0; s < stretches.size(); ++s) {

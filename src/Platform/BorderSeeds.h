@@ -12,6 +12,7 @@
 //  - any stretch lying beyond a straight divide running across the picture (a table
 //    top, a floor, a second backdrop).
 // The other stretches are where a subject crosses the border: they are left to the cut.
+// A border too busy to be read that way (little of it background) is all background.
 namespace vantory::BorderSeeds {
 
 // GrabCut labels for `picture` (8-bit RGB): a thin ring of certain background and a
