@@ -13,6 +13,10 @@ TEST(ConversionError, MessagesAndDiagnostics)
     };
     const std::vector<Row> rows = {
         {ConversionError::loadFailed("/tmp/a b.png"), "Could not open the file", "Failed to load: /tmp/a b.png"},
+        {ConversionError::loadFailed("/tmp/c.png", "VipsForeignLoad: \"c.png\" is not a known file format\n"),
+         "Could not open the file", "Failed to load: /tmp/c.png (VipsForeignLoad: \"c.png\" is not a known file format)"},
+        {ConversionError::loadFailed("/tmp/d.png", "pngload: libpng read error\nvips2png: unable to write\n"),
+         "Could not open the file", "Failed to load: /tmp/d.png (pngload: libpng read error; vips2png: unable to write)"},
         {ConversionError::exportFailed("/out/x_locked_0a1b2c3d.pdf", "PDF write failed"), "Could not save the converted file",
          "Export failed (x_locked_0a1b2c3d.pdf): PDF write failed"},
         {ConversionError::unsupportedFormat("svg"), "This format is not supported", "Unsupported format: svg"},

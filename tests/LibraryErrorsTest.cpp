@@ -4,6 +4,7 @@
 #include "Converters/Pdf/PdfLibraryErrors.h"
 #include "Platform/PlatformError.h"
 #include "mp3/Wrappers/LameEncoderError.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,10 +21,11 @@ namespace {
 using Boundary = void (*)(const std::filesystem::path&, const std::function<void()>&);
 
 // What leaves the boundary when `operation` throws: the PlatformError's sentence.
-std::string sentenceFor(const std::function<void()>& operation, Boundary boundary = translatingLibraryErrors)
+std::string sentenceFor(const std::function<void()>& operation, Boundary boundary = translatingLibraryErrors,
+                        const std::filesystem::path& path = "/in/Report 1.pdf")
 {
     try {
-        boundary("/in/Report 1.pdf", operation);
+        boundary(path, operation);
     } catch (const PlatformError& error) {
         return error.what();
     } catch (...) {
@@ -77,7 +79,8 @@ TEST(LibraryErrors, MediaReadingFailuresAreLoadFailedAndWritingFailuresExportFai
         std::function<void()> operation;
         ConversionError error;
     };
-    const std::filesystem::path source = "/in/Clip 1.mov";
+    const test::TempDir dir;
+    const std::filesystem::path source = dir.write("Clip 1.mov", "not really a film");
     const std::vector<Row> rows = {
         {"reading", [] { throw MediaReadError("Could not open Clip 1.mov: Invalid data"); }, ConversionError::loadFailed(source)},
         {"writing", [] { throw MediaWriteError("Could not write the file: No space left on device"); },
@@ -93,6 +96,18 @@ TEST(LibraryErrors, MediaReadingFailuresAreLoadFailedAndWritingFailuresExportFai
         } catch (const ConversionError& error) {
             EXPECT_EQ(error, row.error) << row.name;
         }
+    }
+}
+
+// A file the library could not read because it is not there any more says so.
+TEST(LibraryErrors, AMissingSourceIsNamedAsTheCause)
+{
+    const std::filesystem::path gone = "/nonexistent-folder/Clip 1.mov";
+    for (const auto& refusal : std::vector<std::function<void()>>{
+             [] { throw MediaReadError("Could not open Clip 1.mov: No such file or directory"); },
+             [&] { throw ConversionError::loadFailed(gone, "VipsForeignLoad: file not found"); }}) {
+        EXPECT_EQ(sentenceFor(refusal, translatingLibraryErrors, gone),
+                  "The file \u201CClip 1.mov\u201D couldn\u2019t be opened because there is no such file.");
     }
 }
 

@@ -1,5 +1,6 @@
 // Every routed action of the built processors, through the real router, on real files.
 #include "Converters/ConversionRouter.h"
+#include "Platform/Utf8Text.h"
 #include "support/EventLoop.h"
 #include "support/MediaFixtures.h"
 #include "support/OutputFolder.h"
@@ -75,15 +76,12 @@ protected:
 
 } // namespace
 
-TEST_P(ProcessorRouting, SucceedsAndWritesIntoTheOutputFolder)
-{
-    const auto& c = GetParam();
-    std::vector<std::filesystem::path> urls;
-    for (const auto& name : c.inputs)
-        urls.push_back(dir / name);
-    const auto out = dir / "out";
-    std::filesystem::create_directory(out);
+namespace {
 
+// Runs the case on `urls`; the results land in `out`.
+void expectSuccess(const RoutedCase& c, const std::vector<std::filesystem::path>& urls, const std::filesystem::path& out)
+{
+    std::filesystem::create_directory(out);
     ConversionRouter router;
     QObject context;
     std::optional<BatchResult> result;
@@ -92,6 +90,46 @@ TEST_P(ProcessorRouting, SucceedsAndWritesIntoTheOutputFolder)
     EXPECT_EQ(result->failures, 0) << result->firstErrorMessage.value_or("");
     EXPECT_GE(result->successes, 1);
     EXPECT_FALSE(test::entriesIn(out).empty());
+}
+
+// `name` with its stem made of a digit, told apart by `index`, and three-byte characters,
+// 250 bytes in all: the longest name many file systems take, less a little.
+std::string longMultibyteName(const std::string& name, std::size_t index)
+{
+    const std::size_t dot = name.find('.');
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+    std::string stem = std::to_string(index % 10);
+    while (stem.size() + extension.size() + 3 <= 250)
+        stem += "\u540D";
+    return stem + extension;
+}
+
+} // namespace
+
+TEST_P(ProcessorRouting, SucceedsAndWritesIntoTheOutputFolder)
+{
+    std::vector<std::filesystem::path> urls;
+    for (const auto& name : GetParam().inputs)
+        urls.push_back(dir / name);
+    expectSuccess(GetParam(), urls, dir / "out");
+}
+
+// Every output name carries the input's stem and something more: from a long input name,
+// the output's name is shortened to fit, never refused or cut inside a character.
+TEST_P(ProcessorRouting, ShortensOutputNamesOfLongMultibyteInputs)
+{
+    std::vector<std::filesystem::path> urls;
+    for (const auto& name : GetParam().inputs) {
+        urls.push_back(dir / longMultibyteName(name, urls.size()));
+        std::filesystem::copy(dir / name, urls.back(), std::filesystem::copy_options::recursive);
+    }
+    const auto out = dir / "out";
+    expectSuccess(GetParam(), urls, out);
+    for (const auto& entry : test::entriesIn(out)) {
+        const std::string name = entry.filename().string();
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_TRUE(isValidUTF8(name)) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,15 +179,32 @@ TEST(ProcessorRoutingOfOddInputs, WhatIsNotAFileIsRefusedAtOnceByName)
         bool takesFolders = false;
     };
     const std::vector<Action> actions = {
-        {"convert_image", "x.png", "webp"}, {"compress_image", "x.jpg"}, {"remove_bg", "x.png"},
-        {"image_to_pdf", "x.png"}, {"merge_pdf", "x.png"}, {"merge_pdfs", "x.pdf"},
-        {"pdf_to_images", "x.pdf"}, {"lock_pdf", "x.pdf", {}, "pw"}, {"unlock_pdf", "x.pdf", {}, "pw"},
-        {"extract_text", "x.txt"}, {"convert_audio", "x.wav", "mp3"}, {"extract_audio", "x.mp4"},
-        {"convert_video", "x.mp4", "mov"}, {"compress_video", "x.mov"}, {"format_json", "x.json"},
-        {"minify_json", "x.json"}, {"json_to_csv", "x.json"}, {"csv_to_json", "x.csv"},
-        {"yaml_to_json", "x.yaml"}, {"xml_to_json", "x.plist"}, {"base64_encode", "x.txt"},
-        {"base64_decode", "x.txt"}, {"extract_archive", "x.zip"}, {"extract_archive", "x.tar.gz"},
-        {"unlock_extract_zip", "x.zip", {}, "pw"}, {"compress_zip", "x.txt", {}, {}, true},
+        {"convert_image", "x.png", "webp"},
+        {"compress_image", "x.jpg"},
+        {"remove_bg", "x.png"},
+        {"image_to_pdf", "x.png"},
+        {"merge_pdf", "x.png"},
+        {"merge_pdfs", "x.pdf"},
+        {"pdf_to_images", "x.pdf"},
+        {"lock_pdf", "x.pdf", {}, "pw"},
+        {"unlock_pdf", "x.pdf", {}, "pw"},
+        {"extract_text", "x.txt"},
+        {"convert_audio", "x.wav", "mp3"},
+        {"extract_audio", "x.mp4"},
+        {"convert_video", "x.mp4", "mov"},
+        {"compress_video", "x.mov"},
+        {"format_json", "x.json"},
+        {"minify_json", "x.json"},
+        {"json_to_csv", "x.json"},
+        {"csv_to_json", "x.csv"},
+        {"yaml_to_json", "x.yaml"},
+        {"xml_to_json", "x.plist"},
+        {"base64_encode", "x.txt"},
+        {"base64_decode", "x.txt"},
+        {"extract_archive", "x.zip"},
+        {"extract_archive", "x.tar.gz"},
+        {"unlock_extract_zip", "x.zip", {}, "pw"},
+        {"compress_zip", "x.txt", {}, {}, true},
         {"compress_zip_pw", "x.txt", {}, "pw", true},
     };
     struct Kind {

@@ -1,3 +1,4 @@
+#include "Platform/PlatformError.h"
 #include "State/AppSettings.h"
 #include "State/OutputFolderManager.h"
 #include "support/TempDir.h"
@@ -113,18 +114,15 @@ TEST(OutputFolderManager, NamesFreshFolders)
     test::TempDir dir;
     const auto input = dir.write("holiday.jpeg", "x");
     const auto first = OutputFolderManager::createOutputFolder(dir.path(), input, "compress_image", {}, 1);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(*first, dir / "compressed_holiday");
+    EXPECT_EQ(first, dir / "compressed_holiday");
 
     // A second run never reuses the first run's folder (a failure would remove its files).
     const auto second = OutputFolderManager::createOutputFolder(dir.path(), input, "compress_image", {}, 1);
-    ASSERT_TRUE(second);
-    EXPECT_NE(*second, *first);
-    EXPECT_TRUE(std::regex_match(second->filename().string(), std::regex("compressed_holiday_[a-z0-9]{5}")));
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(std::regex_match(second.filename().string(), std::regex("compressed_holiday_[a-z0-9]{5}")));
 
     const auto batch = OutputFolderManager::createOutputFolder(dir.path(), input, "convert_image", "webp", 3);
-    ASSERT_TRUE(batch);
-    EXPECT_TRUE(std::regex_match(batch->filename().string(), std::regex("webp_[a-z0-9]{5}")));
+    EXPECT_TRUE(std::regex_match(batch.filename().string(), std::regex("webp_[a-z0-9]{5}")));
 }
 
 TEST(OutputFolderManager, CreationFailuresNeverFallBackToTheBase)
@@ -134,23 +132,39 @@ TEST(OutputFolderManager, CreationFailuresNeverFallBackToTheBase)
     dir.write("pages_report", "a file in the way");
 
     const auto inTheWay = OutputFolderManager::createOutputFolder(dir.path(), input, "pdf_to_images", {}, 1);
-    ASSERT_TRUE(inTheWay);
-    EXPECT_NE(*inTheWay, dir.path());
-    EXPECT_TRUE(std::filesystem::is_directory(*inTheWay));
+    EXPECT_NE(inTheWay, dir.path());
+    EXPECT_TRUE(std::filesystem::is_directory(inTheWay));
 
     const auto longName = dir.write(std::string(250, 'n') + ".pdf", "x");
     const auto tooLong = OutputFolderManager::createOutputFolder(dir.path(), longName, "lock_pdf", {}, 1);
-    ASSERT_TRUE(tooLong);
-    EXPECT_TRUE(std::regex_match(tooLong->filename().string(), std::regex("locked_[a-z0-9]{5}")));
+    EXPECT_TRUE(std::regex_match(tooLong.filename().string(), std::regex("locked_[a-z0-9]{5}")));
 
-    EXPECT_FALSE(OutputFolderManager::createOutputFolder(dir / "missing", input, "lock_pdf", {}, 1));
+    EXPECT_THROW(OutputFolderManager::createOutputFolder(dir / "missing", input, "lock_pdf", {}, 1), PlatformError);
     if (geteuid() != 0) {
         const auto readOnly = dir / "readonly";
         std::filesystem::create_directory(readOnly);
         chmod(readOnly.c_str(), 0555);
-        EXPECT_FALSE(OutputFolderManager::createOutputFolder(readOnly, input, "lock_pdf", {}, 1));
+        EXPECT_THROW(OutputFolderManager::createOutputFolder(readOnly, input, "lock_pdf", {}, 1), PlatformError);
         chmod(readOnly.c_str(), 0755);
     }
+}
+
+TEST(OutputFolderManager, AFolderThatCannotBeMadeSaysWhy)
+{
+    const std::vector<std::pair<int, std::string>> rows = {
+        {ENOENT, ": the folder \u201CPhotos\u201D no longer exists"},
+        {ENOTDIR, ": \u201CPhotos\u201D is not a folder"},
+        {EACCES, ": you don\u2019t have permission to write in \u201CPhotos\u201D"},
+        {EPERM, ": you don\u2019t have permission to write in \u201CPhotos\u201D"},
+        {ENOSPC, ": there isn\u2019t enough space on the disk"},
+        {EDQUOT, ": there isn\u2019t enough space on the disk"},
+        {EROFS, ": \u201CPhotos\u201D is on a read-only volume"},
+        {EIO, ""},
+    };
+    for (const auto& [error, cause] : rows)
+        EXPECT_STREQ(PlatformError::outputFolderNotCreated(error, "/home/u/Photos").what(),
+                     ("Could not create the output folder" + cause).c_str())
+            << error;
 }
 
 TEST(OutputFolderManager, RandomIDDrawsEveryCharacterEquallyOften)

@@ -102,7 +102,8 @@ TEST_F(StateManagerTest, EveryLaterDropShowsProcessingForItsOwnSixTenths)
     const std::vector<Case> cases = {
         {"from the action card", [] {}},
         {"after a reset", [this] { manager->reset(); }},
-        {"after a completed run", [this] {
+        {"after a completed run",
+         [this] {
              start("compress_image");
              router->last().onFinished({1, 0, std::nullopt});
              settle();
@@ -402,9 +403,8 @@ TEST_F(StateManagerTest, ARowErrorAndItsRowAreAnnouncedTogetherOnce)
     dropAndSettle({file("a.json")});
     start("format_json");
     std::vector<std::pair<std::optional<std::string>, std::optional<std::string>>> announced;
-    QObject::connect(manager.get(), &WidgetStateManager::singleFileErrorChanged, [&] {
-        announced.emplace_back(manager->singleFileErrorActionId(), manager->singleFileError());
-    });
+    QObject::connect(manager.get(), &WidgetStateManager::singleFileErrorChanged,
+                     [&] { announced.emplace_back(manager->singleFileErrorActionId(), manager->singleFileError()); });
     router->last().onFinished({0, 1, "Broken"});
     clock.advance(3500ms);
     EXPECT_EQ(announced, (decltype(announced){{"format_json", "Broken"}, {std::nullopt, std::nullopt}}));
@@ -438,14 +438,28 @@ TEST_F(StateManagerTest, FreeSpaceThreshold)
         EXPECT_FALSE(entry.is_directory()) << entry.path();
 }
 
-TEST_F(StateManagerTest, MissingOutputFolderStartsNothing)
+TEST_F(StateManagerTest, MissingOutputFolderStartsNothingAndSaysWhy)
 {
-    // A base that cannot hold a new folder: a file stands where the base should be.
+    // The folder the dropped file was in is removed before the run starts.
+    const auto gone = dir / "photos";
+    std::filesystem::create_directory(gone);
+    dir.write("photos/x.json", "[]");
+    dropAndSettle({gone / "x.json"});
+    std::filesystem::remove_all(gone);
+    start("format_json");
+    EXPECT_TRUE(router->calls.empty());
+    EXPECT_EQ(manager->inlineError(), "Could not create the output folder: the folder \u201Cphotos\u201D no longer exists");
+    EXPECT_EQ(phase(), Kind::actions);
+    EXPECT_FALSE(std::filesystem::exists(gone));
+}
+
+TEST_F(StateManagerTest, AFileInPlaceOfTheOutputLocationStartsNothing)
+{
     dir.write("not-a-folder", "a file");
     dropAndSettle({dir.path() / "not-a-folder" / "x.json"});
     start("format_json");
     EXPECT_TRUE(router->calls.empty());
-    EXPECT_EQ(manager->inlineError(), "Could not create the output folder");
+    EXPECT_EQ(manager->inlineError(), "Could not create the output folder: \u201Cnot-a-folder\u201D is not a folder");
     EXPECT_EQ(phase(), Kind::actions);
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "not-a-folder"));
 }

@@ -12,9 +12,32 @@ ConversionError::ConversionError(Kind kind, std::filesystem::path url, std::stri
 {
 }
 
-ConversionError ConversionError::loadFailed(const std::filesystem::path& url)
+namespace {
+
+// A library's message on one line: libvips, for one, gives one line per layer that failed.
+std::string oneLine(const std::string& text)
 {
-    return ConversionError(Kind::loadFailed, url);
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n' || c == '\r') {
+            if (!line.empty() && !line.ends_with("; "))
+                line += "; ";
+        } else {
+            line += c;
+        }
+    }
+    while (line.ends_with(' ') || line.ends_with(';'))
+        line.pop_back();
+    return line;
+}
+
+} // namespace
+
+ConversionError ConversionError::loadFailed(const std::filesystem::path& url, const std::string& reason)
+{
+    ConversionError error(Kind::loadFailed, url);
+    error.libraryReason_ = oneLine(reason);
+    return error;
 }
 
 ConversionError ConversionError::exportFailed(const std::filesystem::path& url, std::string reason)
@@ -68,7 +91,8 @@ std::string ConversionError::errorDescription() const
 std::string ConversionError::debugDescription() const
 {
     switch (kind_) {
-    case Kind::loadFailed: return "Failed to load: " + url_.string();
+    case Kind::loadFailed:
+        return "Failed to load: " + url_.string() + (libraryReason_.empty() ? "" : " (" + libraryReason_ + ")");
     case Kind::exportFailed: return "Export failed (" + lastPathComponent(url_) + "): " + detail_;
     case Kind::unsupportedFormat: return "Unsupported format: " + detail_;
     case Kind::requiresNewerOS: return "Requires newer OS: " + detail_;

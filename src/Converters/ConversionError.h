@@ -27,7 +27,8 @@ public:
         noPages,
     };
 
-    static ConversionError loadFailed(const std::filesystem::path& url);
+    // `reason`: what the library that refused the file said, for the diagnostic line only.
+    static ConversionError loadFailed(const std::filesystem::path& url, const std::string& reason = {});
     static ConversionError exportFailed(const std::filesystem::path& url, std::string reason);
     static ConversionError unsupportedFormat(std::string what);
     static ConversionError requiresNewerOS(std::string feature);
@@ -48,6 +49,7 @@ public:
     Kind kind() const { return kind_; }
     const std::filesystem::path& url() const { return url_; }
     const std::string& detail() const { return detail_; }
+    const std::string& libraryReason() const { return libraryReason_; }
 
     // What the user reads.
     std::string errorDescription() const;
@@ -56,6 +58,7 @@ public:
 
     const char* what() const noexcept override { return message_.c_str(); }
 
+    // The library's reason is left out: it is no part of what the error says.
     bool operator==(const ConversionError& other) const
     {
         return kind_ == other.kind_ && url_ == other.url_ && detail_ == other.detail_;
@@ -67,6 +70,7 @@ private:
     Kind kind_;
     std::filesystem::path url_;
     std::string detail_;
+    std::string libraryReason_;
     std::string message_;
 };
 

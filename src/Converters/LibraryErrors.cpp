@@ -10,18 +10,40 @@
 #include <nlohmann/json.hpp>
 #include <vips/vips8>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <new>
+#include <unistd.h>
 
 namespace vantory {
+
+namespace {
+
+// A file the libraries could not read because it is gone, or this user may not read it,
+// is said so: the user can do something about that. Any other refusal stays `refusal`.
+[[noreturn]] void throwLoadFailure(const ConversionError& refusal)
+{
+    const int file = ::open(refusal.url().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int error = errno;
+    if (file >= 0)
+        ::close(file);
+    else if (error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM)
+        throw PlatformError::fromErrno(error, refusal.url());
+    throw refusal;
+}
+
+} // namespace
 
 void translatingLibraryErrors(const std::filesystem::path& path, const std::function<void()>& operation)
 {
     try {
         operation();
-    } catch (const ConversionError&) {
+    } catch (const ConversionError& error) {
+        if (error.kind() == ConversionError::Kind::loadFailed)
+            throwLoadFailure(error);
         throw;
-    } catch (const MediaReadError&) {
-        throw ConversionError::loadFailed(path);
+    } catch (const MediaReadError& error) {
+        throwLoadFailure(ConversionError::loadFailed(path, error.what()));
     } catch (const MediaWriteError& error) {
         throw ConversionError::exportFailed(path, error.what());
     } catch (const mp3::LameEncoderError& error) {

@@ -12,7 +12,8 @@ namespace vantory {
 // system, memory) into a PlatformError with one readable sentence naming the file; the
 // PDF processor adds qpdf's (translatingPdfErrors).
 // Media libraries failing to read the file make it loadFailed, failing to write the
-// result exportFailed. ConversionCancelled, which is no std::exception, passes through
+// result exportFailed. A file that could not be loaded because it is gone or may not be
+// read gives the PlatformError that says so. ConversionCancelled, which is no std::exception, passes through
 // untouched.
 void translatingLibraryErrors(const std::filesystem::path& path, const std::function<void()>& operation);
 

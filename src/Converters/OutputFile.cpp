@@ -93,7 +93,7 @@ void OutputFile::close()
 void OutputFile::check(int error)
 {
     if (error != 0)
-        throw PlatformError::fromErrno(error, finalPath_);
+        throw PlatformError::whileSaving(error, finalPath_);
 }
 
 } // namespace vantory

@@ -31,16 +31,24 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& finalPath)
     return folder / ("." + std::string(utf8::prefix(name, room)) + suffix);
 }
 
+SystemCalls& systemCalls()
+{
+    static SystemCalls calls{
+        [](const char* path, int flags, unsigned mode) { return ::open(path, flags, mode); },
+        [](int handle, const void* bytes, std::size_t size) -> long { return ::write(handle, bytes, size); }};
+    return calls;
+}
+
 int create(const std::filesystem::path& path, int& handle)
 {
-    handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    handle = systemCalls().open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     return handle < 0 ? errno : 0;
 }
 
 int writeAll(int handle, const char* bytes, std::size_t size)
 {
     for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::write(handle, bytes + done, size - done);
+        const ssize_t n = systemCalls().write(handle, bytes + done, size - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

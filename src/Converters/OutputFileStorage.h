@@ -15,9 +15,18 @@ void giveBackBuffer(std::unique_ptr<char[]> buffer);
 // A hidden name beside `finalPath` for writing a file that is moved into place later.
 std::filesystem::path temporaryPathFor(const std::filesystem::path& finalPath);
 
-// Creates the file, never replacing one; `handle` is then where to write.
+// Creates the file, never replacing one; `handle` is then where to write (and, for a
+// library that goes back over what it wrote, where to read).
 int create(const std::filesystem::path& path, int& handle);
 int writeAll(int handle, const char* bytes, std::size_t size);
+
+// The system calls that create and write the files: the system's own, unless a test puts
+// its own here to act out a full disk or a folder it may not write in.
+struct SystemCalls {
+    int (*open)(const char* path, int flags, unsigned mode);
+    long (*write)(int handle, const void* bytes, std::size_t size);
+};
+SystemCalls& systemCalls();
 int close(int handle);
 int move(const std::filesystem::path& from, const std::filesystem::path& to);
 void remove(const std::filesystem::path& path);

@@ -12,25 +12,23 @@ std::string stem(const std::filesystem::path& url)
     return nameWithoutExtension(url);
 }
 
-namespace {
-
-// "_" and eight hex digits.
-constexpr std::size_t uniquePartSize = 9;
-
-} // namespace
+std::filesystem::path uniqueURL(const std::filesystem::path& folder, const std::string& stem, const std::string& infix,
+                                const std::string& ext)
+{
+    const std::string ending = infix + "_" + randomNamePart() + (ext.empty() ? "" : "." + ext);
+    const std::size_t longest = longestNameIn(folder);
+    const std::size_t room = longest - std::min(longest, ending.size());
+    return folder / (std::string(utf8::prefix(stem, room)) + ending);
+}
 
 std::filesystem::path uniqueURL(const std::filesystem::path& folder, const std::string& stem, const std::string& ext)
 {
-    return folder / (stem + "_" + randomNamePart() + (ext.empty() ? "" : "." + ext));
+    return uniqueURL(folder, stem, "", ext);
 }
 
 std::filesystem::path uniqueURLBesideNamesake(const std::filesystem::path& folder, const std::string& name)
 {
-    const std::string ext = pathExtension(name);
-    const std::size_t extSize = ext.empty() ? 0 : ext.size() + 1;
-    const std::size_t longest = longestNameIn(folder);
-    const std::size_t room = longest - std::min(longest, uniquePartSize + extSize);
-    return uniqueURL(folder, std::string(utf8::prefix(nameWithoutExtension(name), room)), ext);
+    return uniqueURL(folder, nameWithoutExtension(name), pathExtension(name));
 }
 
 std::string normalize(const std::string& format)

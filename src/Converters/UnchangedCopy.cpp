@@ -4,6 +4,10 @@
 #include "Converters/OutputNaming.h"
 #include "Platform/PlatformError.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vantory {
 
 bool hasFormat(const std::filesystem::path& file, const std::string& format)
@@ -18,7 +22,12 @@ void copyUnchanged(const std::filesystem::path& source, const std::filesystem::p
     try {
         std::filesystem::copy_file(source, output.pathForLibrary());
     } catch (const std::filesystem::filesystem_error& error) {
-        throw PlatformError::from(error);
+        // The failure is the source's when it cannot be opened, otherwise the copy's.
+        const int readable = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (readable < 0)
+            throw PlatformError::fromErrno(errno, source);
+        ::close(readable);
+        throw PlatformError::whileSaving(error.code().value(), destination);
     }
     output.commit();
 }

@@ -1,5 +1,7 @@
 #include "Platform/ForegroundMask.h"
 
+#include "Platform/BorderSeeds.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -13,9 +15,10 @@ namespace {
 constexpr int workingSide = 512;
 // Pictures smaller than this have no room for a border and a subject.
 constexpr int smallestSide = 8;
-// The starting rectangle leaves this share of each side as sure background.
-constexpr double borderShare = 0.04;
 constexpr int grabCutIterations = 5;
+// A piece of foreground that touches the border but reaches less than this share of the
+// shorter side into the picture is something the border cuts off, not the subject.
+constexpr double shallowShare = 0.2;
 // Less foreground than this share of the picture counts as no subject.
 constexpr double leastForegroundShare = 0.01;
 // Colour spread (standard deviation per channel) below which a picture is uniform.
@@ -40,24 +43,37 @@ bool isNearlyUniform(const cv::Mat& picture)
     return std::max({spread[0], spread[1], spread[2]}) < uniformSpread;
 }
 
-cv::Rect insetRectangle(const cv::Mat& picture)
+void dropShallowEdgePieces(cv::Mat& foreground)
 {
-    const int dx = std::max(1, static_cast<int>(picture.cols * borderShare));
-    const int dy = std::max(1, static_cast<int>(picture.rows * borderShare));
-    return {dx, dy, picture.cols - 2 * dx, picture.rows - 2 * dy};
+    cv::Mat pieces;
+    const int count = cv::connectedComponents(foreground, pieces, 8, CV_32S);
+    std::vector<int> reach(count, 0);
+    std::vector<bool> touches(count, false);
+    const int width = foreground.cols, height = foreground.rows;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int piece = pieces.at<int>(y, x);
+            const int fromBorder = std::min({x, y, width - 1 - x, height - 1 - y});
+            reach[piece] = std::max(reach[piece], fromBorder);
+            touches[piece] = touches[piece] || fromBorder == 0;
+        }
+    const int shallow = static_cast<int>(std::min(width, height) * shallowShare);
+    for (int piece = 1; piece < count; ++piece)
+        if (touches[piece] && reach[piece] < shallow)
+            foreground.setTo(0, pieces == piece);
 }
 
 cv::Mat foregroundOf(const cv::Mat& picture)
 {
-    cv::Mat labels, backgroundModel, foregroundModel;
+    cv::Mat labels = BorderSeeds::labelsFor(picture), backgroundModel, foregroundModel;
     // GrabCut starts its colour models from random clusters: a fixed start gives the same
     // cut-out for the same picture every time.
     cv::theRNG().state = randomStart;
-    cv::grabCut(picture, labels, insetRectangle(picture), backgroundModel, foregroundModel, grabCutIterations,
-                cv::GC_INIT_WITH_RECT);
+    cv::grabCut(picture, labels, cv::Rect(), backgroundModel, foregroundModel, grabCutIterations, cv::GC_INIT_WITH_MASK);
     cv::Mat foreground = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
     // Specks and hairlines the colour model picked up are dropped.
     cv::morphologyEx(foreground, foreground, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5}));
+    dropShallowEdgePieces(foreground);
     return foreground;
 }
 

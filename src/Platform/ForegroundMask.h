@@ -5,8 +5,10 @@
 #include <vector>
 
 // A stand-in for a learned subject detector: separates the subject from the background
-// by colour (GrabCut), assuming the subject sits inside the picture and does not touch
-// its border. It knows nothing of what a subject is, and busy backgrounds confuse it.
+// by colour (GrabCut), seeded from the picture's border: the stretches of the border that
+// show the background are certain background, the stretches where a subject crosses the
+// edge are left to the cut (see BorderSeeds). It knows nothing of what a subject is, and
+// busy backgrounds confuse it.
 namespace vantory::ForegroundMask {
 
 // `rgb`: width x height pixels, R, G, B one byte each, rows back to back. Returns one

@@ -35,9 +35,9 @@ PdfOpening openPDF(const std::filesystem::path& path, const std::string& passwor
         process(*pdf, path, bytes.empty() ? nullptr : bytes.c_str(), keepFileClosed);
     } catch (const QPDFExc& error) {
         const bool locked = error.getErrorCode() == qpdf_e_password;
-        return {locked ? PdfOpenOutcome::needsPassword : PdfOpenOutcome::unreadable, nullptr};
-    } catch (const std::exception&) {
-        return {PdfOpenOutcome::unreadable, nullptr};
+        return {locked ? PdfOpenOutcome::needsPassword : PdfOpenOutcome::unreadable, nullptr, error.what()};
+    } catch (const std::exception& error) {
+        return {PdfOpenOutcome::unreadable, nullptr, error.what()};
     }
     return {PdfOpenOutcome::opened, std::move(pdf)};
 }

@@ -22,6 +22,7 @@ std::string pdfPasswordBytes(const std::string& password);
 struct PdfOpening {
     PdfOpenOutcome outcome = PdfOpenOutcome::unreadable;
     std::unique_ptr<QPDF> pdf; // set only when opened
+    std::string reason; // qpdf's own words when it was not
 };
 
 // Opens the PDF with `password` ("" for none), quietly repairing what qpdf can; qpdf

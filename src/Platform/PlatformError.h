@@ -15,6 +15,12 @@ public:
 
     // The sentence for an errno value met while working on `path`.
     static PlatformError fromErrno(int error, const std::filesystem::path& path);
+    // The sentence for an errno value met while saving the new file `file`: a folder that
+    // is gone or may not be written in is named as the cause.
+    static PlatformError whileSaving(int error, const std::filesystem::path& file);
+    // The sentence for an errno value met while making a run's output folder in `base`;
+    // what the user reads when no output folder could be made.
+    static PlatformError outputFolderNotCreated(int error, const std::filesystem::path& base);
     // The sentence for a std::filesystem failure.
     static PlatformError from(const std::filesystem::filesystem_error& error);
 };

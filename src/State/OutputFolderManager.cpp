@@ -2,9 +2,12 @@
 
 #include "Models/ActionIds.h"
 #include "Platform/PathNames.h"
+#include "Platform/PlatformError.h"
 
 #include <QRandomGenerator>
+#include <cerrno>
 #include <map>
+#include <sys/stat.h>
 
 namespace vantory::OutputFolderManager {
 
@@ -45,32 +48,34 @@ std::string folderWord(const std::string& actionId, const std::optional<std::str
 
 namespace {
 
-// True only when this call made the folder (an existing one does not count).
-bool createdFresh(const std::filesystem::path& folder)
+// Makes the folder; 0 only when this call made it (an existing one does not count),
+// otherwise the errno value.
+int createFresh(const std::filesystem::path& folder)
 {
-    std::error_code error;
-    return std::filesystem::create_directory(folder, error);
+    return ::mkdir(folder.c_str(), 0777) == 0 ? 0 : errno;
 }
 
 } // namespace
 
-std::optional<std::filesystem::path> createOutputFolder(const std::filesystem::path& base, const std::filesystem::path& firstFile,
-                                                        const std::string& actionId,
-                                                        const std::optional<std::string>& targetFormat, int fileCount)
+std::filesystem::path createOutputFolder(const std::filesystem::path& base, const std::filesystem::path& firstFile,
+                                         const std::string& actionId, const std::optional<std::string>& targetFormat,
+                                         int fileCount)
 {
     const std::string word = folderWord(actionId, targetFormat);
     const std::string suffix = fileCount < 2 ? nameWithoutExtension(firstFile) : randomID(5);
-    if (const auto folder = base / (word + "_" + suffix); createdFresh(folder))
-        return folder;
+    int error = createFresh(base / (word + "_" + suffix));
+    if (error == 0)
+        return base / (word + "_" + suffix);
 
     // The name is taken (an earlier run) or cannot be made (too long): try random names.
     for (int attempt = 0; attempt < 5; ++attempt) {
         const std::string candidate = fileCount < 2 && suffix.size() < 200 ? word + "_" + suffix + "_" + randomID(5)
                                                                            : word + "_" + randomID(5);
-        if (const auto folder = base / candidate; createdFresh(folder))
-            return folder;
+        error = createFresh(base / candidate);
+        if (error == 0)
+            return base / candidate;
     }
-    return std::nullopt;
+    throw PlatformError::outputFolderNotCreated(error, base);
 }
 
 std::string randomID(int length)

@@ -13,11 +13,12 @@ std::string folderWord(const std::string& actionId, const std::optional<std::str
 
 // Creates a fresh folder for one run in `base`, named word + "_" + the file's name
 // (one file) or five random characters. The folder is always new: when that name is
-// taken or cannot be made, another random name is tried. Returns none when no folder
-// could be created, so a run never writes into, or later removes, a folder it did not make.
-std::optional<std::filesystem::path> createOutputFolder(const std::filesystem::path& base, const std::filesystem::path& firstFile,
-                                                        const std::string& actionId,
-                                                        const std::optional<std::string>& targetFormat, int fileCount);
+// taken or cannot be made, another random name is tried. When no folder can be created
+// it throws PlatformError, saying why where the system told (`base` gone, no permission,
+// no space), so a run never writes into, or later removes, a folder it did not make.
+std::filesystem::path createOutputFolder(const std::filesystem::path& base, const std::filesystem::path& firstFile,
+                                         const std::string& actionId, const std::optional<std::string>& targetFormat,
+                                         int fileCount);
 
 // `length` characters drawn uniformly from a-z0-9 with a cryptographically secure source.
 std::string randomID(int length);

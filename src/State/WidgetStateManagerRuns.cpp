@@ -7,6 +7,7 @@
 #include "Platform/FreeSpace.h"
 #include "Platform/PathNames.h"
 #include "Platform/PdfInspection.h"
+#include "Platform/PlatformError.h"
 #include "State/DonationPolicy.h"
 #include "State/OutputFolderManager.h"
 #include "State/OutputLocation.h"
@@ -36,11 +37,12 @@ struct WidgetStateManager::PreparedFolder {
         const auto freeBytes = environment.freeSpace(base);
         if (!freeBytes || *freeBytes < minimumFreeSpace)
             return {std::nullopt, FreeSpace::notEnoughMessage};
-        const auto folder = OutputFolderManager::createOutputFolder(base, firstInput, request.actionId, request.targetFormat,
-                                                                    fileCount);
-        if (!folder)
-            return {std::nullopt, "Could not create the output folder"};
-        return {folder, std::nullopt};
+        try {
+            return {OutputFolderManager::createOutputFolder(base, firstInput, request.actionId, request.targetFormat, fileCount),
+                    std::nullopt};
+        } catch (const PlatformError& error) {
+            return {std::nullopt, error.what()};
+        }
     }
 };
 

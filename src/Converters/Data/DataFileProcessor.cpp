@@ -31,7 +31,7 @@ namespace {
 
 fs::path outputURL(const fs::path& url, const fs::path& outputFolder, const std::string& suffix, const std::string& ext)
 {
-    return OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url) + suffix, ext);
+    return OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url), suffix, ext);
 }
 
 void writeBytes(const fs::path& destination, OutputFile::Mode mode, std::string_view bytes)

@@ -29,12 +29,12 @@ VImage decodedIntoMemory(const VImage& image, const std::filesystem::path& url)
     VImage decoded;
     try {
         decoded = image.copy_memory();
-    } catch (const vips::VError&) {
+    } catch (const vips::VError& error) {
         vips_error_clear();
-        throw ConversionError::loadFailed(url);
+        throw ConversionError::loadFailed(url, error.what());
     }
     if (DecodeWatch::failed(image))
-        throw ConversionError::loadFailed(url);
+        throw ConversionError::loadFailed(url, DecodeWatch::failureReason);
     return decoded;
 }
 

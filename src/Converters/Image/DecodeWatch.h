@@ -9,6 +9,9 @@
 // encoder has returned.
 namespace vantory::DecodeWatch {
 
+// What the diagnostic line says of a picture that failed to decode part way.
+inline constexpr const char* failureReason = "the picture could not be decoded whole";
+
 // `image` behind the noting stage.
 vips::VImage watched(const vips::VImage& image);
 

@@ -12,16 +12,16 @@ VImage loadForEncoding(const std::filesystem::path& url, ImagePreparation::Trans
 {
     try {
         return DecodeWatch::watched(ImagePreparation::forEncoding(ImagePreparation::openUpright(url, work), transparency));
-    } catch (const vips::VError&) {
+    } catch (const vips::VError& error) {
         vips_error_clear();
-        throw ConversionError::loadFailed(url);
+        throw ConversionError::loadFailed(url, error.what());
     }
 }
 
 std::filesystem::path destinationFor(const std::filesystem::path& url, const std::filesystem::path& outputFolder,
                                      const std::string& infix, const std::string& format)
 {
-    return OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url) + infix, format);
+    return OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url), infix, format);
 }
 
 void encoding(const std::filesystem::path& url, const VImage& image, const std::filesystem::path& destination,
@@ -29,14 +29,14 @@ void encoding(const std::filesystem::path& url, const VImage& image, const std::
 {
     try {
         write();
-    } catch (const vips::VError&) {
+    } catch (const vips::VError& error) {
         vips_error_clear();
         if (DecodeWatch::failed(image))
-            throw ConversionError::loadFailed(url);
+            throw ConversionError::loadFailed(url, error.what());
         throw ConversionError::exportFailed(destination, format);
     }
     if (DecodeWatch::failed(image))
-        throw ConversionError::loadFailed(url);
+        throw ConversionError::loadFailed(url, DecodeWatch::failureReason);
 }
 
 } // namespace vantory::ImageEncoding

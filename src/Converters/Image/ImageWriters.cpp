@@ -3,6 +3,7 @@
 #include "Converters/ConversionCancelled.h"
 #include "Converters/ConversionError.h"
 #include "Converters/Image/DecodeWatch.h"
+#include "Converters/Image/FileTarget.h"
 #include "Converters/Image/ImageReader.h"
 #include "Converters/Image/WebPEncoder.h"
 #include "Converters/OutputFile.h"
@@ -35,19 +36,16 @@ void publish(OutputFile& file, const VImage& image, const std::stop_token& stop)
 {
     throwIfStopped(stop);
     if (DecodeWatch::failed(image))
-        throw vips::VError("the picture could not be decoded whole");
+        throw vips::VError(DecodeWatch::failureReason);
     file.commit();
 }
 
-// Lets a libvips saver write the file through a target of its own.
+// Lets a libvips saver write the file.
 void writeThroughTarget(const VImage& image, const std::filesystem::path& destination, const std::stop_token& stop,
                         const std::function<void(vips::VTarget&)>& save)
 {
     OutputFile file(destination, OutputFile::Mode::atomic);
-    {
-        vips::VTarget target = vips::VTarget::new_to_file(file.pathForLibrary().c_str());
-        save(target);
-    }
+    FileTarget::saveInto(file, save);
     publish(file, image, stop);
 }
 
@@ -122,7 +120,7 @@ void writeGif(const VImage& image, const GifEncoder::ReadAgain& readAgain, const
         },
         [&](std::string_view bytes) { file.append(bytes); }, stop);
     if (DecodeWatch::failed(second))
-        throw vips::VError("the picture could not be decoded whole");
+        throw vips::VError(DecodeWatch::failureReason);
     publish(file, image, stop);
 }
 

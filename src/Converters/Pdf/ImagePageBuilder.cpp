@@ -213,9 +213,9 @@ void ImagePageBuilder::append(const std::filesystem::path& url)
         layout = PdfImageSource::describe(url);
         if (layout.embedFileAsJpeg)
             PdfImageSource::requireWholeJpeg(url);
-    } catch (const vips::VError&) {
+    } catch (const vips::VError& error) {
         vips_error_clear();
-        throw ConversionError::loadFailed(url);
+        throw ConversionError::loadFailed(url, error.what());
     }
     const PageSize size = pageSize(layout);
     auto xobjects = QPDFObjectHandle::newDictionary();

@@ -68,15 +68,14 @@ void writeImagesAsPDF(const std::vector<std::filesystem::path>& urls, const std:
             pdf, output, [](QPDFWriter& writer) { writer.setMinimumPDFVersion(imageDocumentVersion); }, "", stop);
     } catch (const ConversionError&) {
         if (const auto image = pages.failedImage())
-            throw ConversionError::loadFailed(*image);
+            throw ConversionError::loadFailed(*image, "its pixels could not be read while the PDF was written");
         throw;
     }
 }
 
-std::string pageImageStem(const std::filesystem::path& url, int pageCount, int index)
+std::string pageImageInfix(int pageCount, int index)
 {
-    const std::string stem = OutputNaming::stem(url);
-    return pageCount == 1 ? stem : stem + "_page" + std::to_string(index + 1);
+    return pageCount == 1 ? "" : "_page" + std::to_string(index + 1);
 }
 
 void writeFile(const std::filesystem::path& output, std::string_view bytes)
@@ -169,8 +168,8 @@ void mergePDFs(const std::vector<std::filesystem::path>& urls, const std::filesy
             try {
                 copier.appendPagesOf(*sources.back());
                 newestVersion = std::max(newestVersion, sources.back()->getVersionAsPDFVersion());
-            } catch (const std::exception&) {
-                throw ConversionError::loadFailed(url);
+            } catch (const std::exception& error) {
+                throw ConversionError::loadFailed(url, error.what());
             }
         }
         requireSomePage(merged);
@@ -206,13 +205,13 @@ void pdfToImages(const std::filesystem::path& url, const std::filesystem::path& 
             // being moved into place; a page drawn while the batch was cancelled is not published.
             const std::lock_guard lock(publishing);
             throwIfStopped(stop);
-            writeFile(OutputNaming::uniqueURL(outputFolder, pageImageStem(url, count, index), "png"),
+            writeFile(OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url), pageImageInfix(count, index), "png"),
                       std::string_view(static_cast<const char*>(png.bytes.get()), png.size));
             ++written;
         });
         throwIfStopped(stop);
         if (written == 0)
-            throw ConversionError::loadFailed(url);
+            throw ConversionError::loadFailed(url, "no page could be drawn");
     });
 }
 
@@ -223,7 +222,7 @@ void lockPDF(const std::filesystem::path& url, const std::string& password, cons
             throw ConversionError::encryptionFailed();
         const auto pdf = QpdfFiles::open(url, "", ConversionError::alreadyProtected());
         requireSomePage(*pdf);
-        const auto output = OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url) + "_locked", "pdf");
+        const auto output = OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url), "_locked", "pdf");
         const std::string stored = pdfPasswordBytes(password);
         writeWholeOrRebuilt(
             *pdf, output,
@@ -240,7 +239,7 @@ void unlockPDF(const std::filesystem::path& url, const std::string& password, co
     translatingPdfErrors(url, [&] {
         const auto pdf = openForUnlocking(url, password);
         requireSomePage(*pdf);
-        const auto output = OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url) + "_unlocked", "pdf");
+        const auto output = OutputNaming::uniqueURL(outputFolder, OutputNaming::stem(url), "_unlocked", "pdf");
         writeWholeOrRebuilt(*pdf, output, [](QPDFWriter& writer) { writer.setPreserveEncryption(false); });
     });
 }

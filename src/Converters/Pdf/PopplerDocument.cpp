@@ -28,8 +28,10 @@ std::unique_ptr<poppler::document> open(const std::filesystem::path& url, const 
     silencePoppler();
     const std::string bytes = pdfPasswordBytes(password);
     std::unique_ptr<poppler::document> document(poppler::document::load_from_file(url.string(), bytes, bytes));
-    if (!document || document->is_locked())
-        throw ConversionError::loadFailed(url);
+    if (!document)
+        throw ConversionError::loadFailed(url, "poppler could not read the document");
+    if (document->is_locked())
+        throw ConversionError::loadFailed(url, "poppler could not unlock the document");
     return document;
 }
 

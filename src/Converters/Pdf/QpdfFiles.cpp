@@ -16,7 +16,7 @@ std::unique_ptr<QPDF> open(const std::filesystem::path& url, const std::string& 
     case PdfOpenOutcome::needsPassword: throw whenPasswordRefused;
     case PdfOpenOutcome::unreadable: break;
     }
-    throw ConversionError::loadFailed(url);
+    throw ConversionError::loadFailed(url, opening.reason);
 }
 
 bool holdsNoPage(QPDF& pdf)

@@ -83,7 +83,7 @@ void requireVideo(const path& url)
 {
     const MediaInput input(url);
     if (input.firstStream(AVMEDIA_TYPE_VIDEO) < 0)
-        throw ConversionError::loadFailed(url);
+        throw ConversionError::loadFailed(url, "the file has no video stream");
 }
 
 // The source's audio stream copied into M4A; false when there is none or M4A refuses it.
