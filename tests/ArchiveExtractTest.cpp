@@ -341,7 +341,7 @@ TEST(ArchiveExtract, SetIdBitsAreDropped)
     EXPECT_EQ(perms & (fs::perms::set_uid | fs::perms::set_gid), fs::perms::none);
 }
 
-TEST(ArchiveExtract, ArchiveThatYieldsNothingIsAFailure)
+TEST(ArchiveExtract, EmptyArchiveSaysSo)
 {
     struct Case {
         std::string name;
@@ -354,8 +354,13 @@ TEST(ArchiveExtract, ArchiveThatYieldsNothingIsAFailure)
             zipWithPython(dir / name, body);
         else
             tarWithPython(dir / name, "w", body);
-        EXPECT_THROW(ArchiveProcessor::extractArchive(dir / name, dir / "out"), ConversionError);
-        EXPECT_TRUE(fs::is_empty(dir / "out"));
+        try {
+            ArchiveProcessor::extractArchive(dir / name, dir / "out");
+            ADD_FAILURE() << "extracted";
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(std::string(error.what()), "The archive \u201C" + name + "\u201D is empty, so there is nothing to extract.");
+        }
+        EXPECT_TRUE(!fs::exists(dir / "out") || fs::is_empty(dir / "out"));
     }
 }
 
@@ -397,7 +402,13 @@ TEST(ArchiveExtract, EncryptedZipWithoutPasswordFailsInsteadOfWaiting)
     TempDir dir;
     const auto file = dir.write("secret.txt", "secret");
     ASSERT_EQ(runProcess("/usr/bin/zip", {"-q", "-j", "-P", "pw", (dir / "locked.zip").string(), file.string()}).exitStatus, 0);
-    EXPECT_THROW(ArchiveProcessor::extractArchive(dir / "locked.zip", dir / "out"), ConversionError);
+    try {
+        ArchiveProcessor::extractArchive(dir / "locked.zip", dir / "out");
+        ADD_FAILURE() << "extracted";
+    } catch (const PlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find("\u201Clocked.zip\u201D is protected with a password"), std::string::npos)
+            << error.what();
+    }
     EXPECT_FALSE(fs::exists(dir / "out/secret.txt"));
 }
 
