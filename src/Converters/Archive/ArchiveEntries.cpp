@@ -1,12 +1,15 @@
 #include "Converters/Archive/ArchiveEntries.h"
 
 #include "Converters/Archive/LibarchiveReader.h"
+#include "Converters/Archive/ZipDirectory.h"
+#include "Converters/Archive/ZipMethods.h"
 #include "Converters/Archive/ZipNames.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <map>
 
 namespace vantory {
 
@@ -29,12 +32,37 @@ ArchiveEntry entryFrom(archive* reader, archive_entry* entry, bool zip)
     const char* path = archive_entry_pathname(entry);
     const char* target = archive_entry_hardlink(entry) ? archive_entry_hardlink(entry) : archive_entry_symlink(entry);
     const auto size = archive_entry_size_is_set(entry) ? std::max<la_int64_t>(archive_entry_size(entry), 0) : 0;
+    const std::string method = zip ? LibarchiveReader::zipMethod(reader) : "";
+    const bool aes = method == "aes";
     return {path ? path : "",
             kindOf(entry),
             target ? target : "",
             static_cast<std::uint64_t>(size),
             archive_entry_is_data_encrypted(entry) > 0,
-            zip ? LibarchiveReader::zipMethod(reader) : ""};
+            aes,
+            aes ? "" : method};
+}
+
+// libarchive names an AES entry's method "aes"; the method inside stands in the entry's
+// AES field, found here by the entry's stored name.
+void findAesMethods(const std::filesystem::path& path, std::vector<ArchiveEntry>& entries)
+{
+    if (std::none_of(entries.begin(), entries.end(), [](const ArchiveEntry& entry) { return entry.aes; }))
+        return;
+    std::map<std::string, std::uint16_t> methods;
+    try {
+        ZipDirectory(path, ZipDirectory::Access::read).forEach([&](const ZipDirectory::Record& record) {
+            if (const auto method = ZipDirectory::aesMethod(record))
+                methods[record.name] = *method;
+        });
+    } catch (const std::exception&) {
+        return; // left to libarchive to try
+    }
+    for (auto& entry : entries) {
+        const auto method = methods.find(entry.path);
+        if (entry.aes && method != methods.end())
+            entry.method = ZipMethods::nameOf(method->second);
+    }
 }
 
 ArchiveListing::Format formatOf(archive* reader)
@@ -66,6 +94,7 @@ std::optional<ArchiveListing> readArchiveEntries(const std::filesystem::path& pa
     }
     listing.format = formatOf(reader.get());
     if (listing.format == ArchiveListing::Format::zip) {
+        findAesMethods(path, listing.entries);
         std::vector<std::string> stored;
         stored.reserve(listing.entries.size());
         for (const auto& entry : listing.entries)

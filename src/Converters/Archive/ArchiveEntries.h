@@ -22,9 +22,11 @@ struct ArchiveEntry {
     std::uint64_t size = 0;
     // Its content needs a password.
     bool encrypted = false;
-    // How a ZIP entry's content is compressed (or encrypted, for "aes"), as libarchive
-    // names it: "uncompressed", "deflation", "bzip2", "lzma", "ppmd-1", "xz", "aes"...
-    // Empty for other archives.
+    // A ZIP entry encrypted the WinZip AES way (not the traditional one).
+    bool aes = false;
+    // How a ZIP entry's content is compressed, as libarchive names it: "uncompressed",
+    // "deflation", "bzip", "lzma", "ppmd-1", "xz"... (ZipMethods). Empty for other
+    // archives, and for an AES entry whose inner method is not known.
     std::string method;
 };
 

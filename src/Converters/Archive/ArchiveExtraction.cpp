@@ -3,9 +3,9 @@
 // ZIP archives go to unzip where it reads them as they are meant; libarchive stands in
 // where it does not: a method unzip cannot read (WinZip AES, LZMA, PPMd, xz), a password
 // it cannot take, names it would write other than as the archive means them (beyond
-// ASCII, control characters), and whatever unzip left out. Either way an extraction
-// succeeds only when every entry of the archive was written, and is checked before it
-// reaches the output folder.
+// ASCII, control characters), and entries unzip left out. Either way an extraction
+// succeeds only when every entry of the archive was written, and what was written is
+// checked before it reaches the output folder.
 #include "Converters/Archive/ArchiveProcessor.h"
 
 #include "Converters/Archive/ArchiveEntries.h"
@@ -16,6 +16,7 @@
 #include "Converters/Archive/ExtractionSpace.h"
 #include "Converters/Archive/ExtractionStaging.h"
 #include "Converters/Archive/LibraryExtraction.h"
+#include "Converters/Archive/ZipMethods.h"
 #include "Converters/ConversionCancelled.h"
 #include "Converters/ConversionError.h"
 #include "Converters/LibraryErrors.h"
@@ -28,7 +29,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <set>
 
 namespace vantory::ArchiveProcessor {
 
@@ -68,29 +68,46 @@ std::optional<ArchiveListing> checkZipBeforeExtracting(const fs::path& url, cons
     return listing;
 }
 
-// The methods unzip reads, as libarchive names them.
-bool unzipReads(const std::string& method)
-{
-    static const std::set<std::string> methods = {"",          "uncompressed", "shrinking", "reduced-1",        "reduced-2",
-                                                  "reduced-3", "reduced-4",    "imploded",  "deflation-64-bit", "deflation",
-                                                  "bzip2"};
-    return methods.contains(method);
-}
-
 // unzip writes names beyond ASCII as their stored bytes (or worse, read as code page 437
-// turned into Latin-1) and leaves control characters out.
+// and turned into Latin-1), and leaves control characters out.
 bool unzipWritesAsMeant(const std::string& name)
 {
     return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
 }
 
-bool libraryMustRead(const ArchiveListing& listing, const std::string& password)
+// Who extracts a ZIP archive, and whether what unzip writes must bear the names as meant.
+struct Plan {
+    bool byLibrary = false;
+    bool namesAsMeant = true;
+};
+
+// unzip where it reads every entry, writes every name as meant and takes the password;
+// libarchive where it reads every entry; unzip again where only unzip reads them all (its
+// names then go unchecked). Throws, naming the entry, when neither can read it all.
+Plan planFor(const fs::path& url, const std::optional<ArchiveListing>& listing, const std::string& password)
 {
-    if (!ArchiveTools::canBeTyped(password))
-        return true;
-    return std::any_of(listing.entries.begin(), listing.entries.end(), [](const ArchiveEntry& entry) {
-        return !unzipReads(entry.method) || !unzipWritesAsMeant(entry.path);
+    if (!listing)
+        return {};
+    const auto& entries = listing->entries;
+    const auto firstWhere = [&](bool (*test)(const ArchiveEntry&)) { return std::find_if(entries.begin(), entries.end(), test); };
+    const auto unreadable = firstWhere([](const ArchiveEntry& entry) {
+        return !ZipMethods::unzipReads(entry) && !ZipMethods::libraryReads(entry);
     });
+    if (unreadable != entries.end())
+        throw ArchiveMessages::unreadableMethod(url, unreadable->path, ZipMethods::displayName(unreadable->method),
+                                                unreadable->encrypted);
+    const auto notForUnzip = firstWhere([](const ArchiveEntry& entry) { return !ZipMethods::unzipReads(entry); });
+    const auto notForLibrary = firstWhere([](const ArchiveEntry& entry) { return !ZipMethods::libraryReads(entry); });
+    const bool namesAsMeant = std::all_of(entries.begin(), entries.end(),
+                                          [](const ArchiveEntry& entry) { return unzipWritesAsMeant(entry.path); });
+    if (notForUnzip == entries.end() && ArchiveTools::canBeTyped(password))
+        return {!namesAsMeant && notForLibrary == entries.end(), namesAsMeant};
+    if (notForLibrary == entries.end())
+        return {true, true};
+    if (notForUnzip == entries.end())
+        throw ArchiveMessages::untypablePassword(url, notForLibrary->path, ZipMethods::displayName(notForLibrary->method));
+    throw ArchiveMessages::unreadableMethod(url, notForLibrary->path, ZipMethods::displayName(notForLibrary->method),
+                                           notForLibrary->encrypted);
 }
 
 bool anyEncrypted(const ArchiveListing& listing)
@@ -109,10 +126,6 @@ void watchingSpace(const ExtractionStaging& staging, std::stop_token stop, const
         if (watch.ranShort())
             throw PlatformError(FreeSpace::notEnoughMessage);
         throw;
-    } catch (const ConversionError&) {
-        if (watch.ranShort())
-            throw PlatformError(FreeSpace::notEnoughMessage);
-        throw;
     }
 }
 
@@ -121,6 +134,7 @@ ProcessResult runExtracting(const ExtractionStaging& staging, const std::string&
 {
     ProcessResult result;
     watchingSpace(staging, options.stop, [&](std::stop_token watched) {
+        throwIfStopped(watched);
         options.stop = std::move(watched);
         result = ArchiveTools::run(tool, arguments, options);
         if (!result.succeeded() && options.stop.stop_requested())
@@ -139,16 +153,16 @@ void extractWithLibrary(const fs::path& url, const ArchiveListing& listing, cons
 
 // What unzip's run means. Its warnings are no failure when every entry was written; an
 // entry it left out or wrote under another name (a backslash in a name it takes as is),
-// or a method it cannot read, has libarchive extract the archive instead. `failure` is
-// the error of any other exit status.
-void settleUnzip(const fs::path& url, const std::optional<ArchiveListing>& listing, const ProcessResult& result,
-                 ExtractionStaging& staging, const std::string& password, const std::stop_token& stop,
-                 const std::function<ConversionError()>& failure)
+// or a method it says it cannot read, has libarchive extract the archive instead.
+// `failure` is the error of any other exit status.
+void settleUnzip(const fs::path& url, const std::optional<ArchiveListing>& listing, const Plan& plan,
+                 const ProcessResult& result, ExtractionStaging& staging, const std::string& password,
+                 const std::stop_token& stop, const std::function<ConversionError()>& failure)
 {
     const bool finished = !result.killedBySignal && (result.exitStatus == 0 || result.exitStatus == unzipWarnings);
     const bool cannotRead = !result.killedBySignal && result.exitStatus == unzipCannotRead;
-    if (!listing) {
-        if (result.succeeded())
+    if (!listing || !plan.namesAsMeant) {
+        if (result.succeeded() || (listing && finished))
             return;
         throw failure();
     }
@@ -187,15 +201,16 @@ void extractZipArchive(const fs::path& url, const fs::path& outputFolder, std::s
         const auto listing = checkZipBeforeExtracting(url, "", outputFolder);
         if (listing && anyEncrypted(*listing))
             throw ArchiveMessages::needsPassword(url);
+        const Plan plan = planFor(url, listing, "");
         ExtractionStaging staging(outputFolder, stop);
-        if (listing && libraryMustRead(*listing, "")) {
+        if (plan.byLibrary) {
             extractWithLibrary(url, *listing, "", staging, stop);
         } else {
             const ArchiveToolArguments::UnzipArchivePath unzipPath(url);
             const auto result = runExtracting(staging, ToolPaths::current().unzip,
                                               {"-o", "-q", unzipPath.argument(), "-d", staging.path().string()},
                                               ArchiveTools::stoppedBy(stop));
-            settleUnzip(url, listing, result, staging, "", stop,
+            settleUnzip(url, listing, plan, result, staging, "", stop,
                         [&] { return ConversionError::exportFailed(url, extractionFailed); });
         }
         staging.publish(url);
@@ -229,10 +244,11 @@ void extractArchiveWithPassword(const fs::path& url, const std::string& password
     using namespace ArchivePasswordDialogue;
     translatingLibraryErrors(url, [&] {
         const auto listing = checkZipBeforeExtracting(url, password, outputFolder);
-        if (!listing && !ArchiveTools::canBeTyped(password)) // nothing but unzip could try it, and unzip cannot take it
+        if (!listing && !ArchiveTools::canBeTyped(password)) // only unzip could try, and it cannot take this password
             throw ConversionError::incorrectPassword();
+        const Plan plan = planFor(url, listing, password);
         ExtractionStaging staging(outputFolder, stop);
-        if (listing && libraryMustRead(*listing, password)) {
+        if (plan.byLibrary) {
             extractWithLibrary(url, *listing, password, staging, stop);
         } else {
             const ArchiveToolArguments::UnzipArchivePath unzipPath(url);
@@ -244,7 +260,7 @@ void extractArchiveWithPassword(const fs::path& url, const std::string& password
                                                                             stop));
             if (!result.killedBySignal && result.exitStatus == passwordRejectedStatus)
                 throw ConversionError::incorrectPassword();
-            settleUnzip(url, listing, result, staging, password, stop, [&] {
+            settleUnzip(url, listing, plan, result, staging, password, stop, [&] {
                 return ConversionError::exportFailed(url, std::string(extractionFailed) + " ("
                                                               + ArchiveTools::statusText(result) + ")");
             });
@@ -257,12 +273,15 @@ bool testPassword(const fs::path& url, const std::string& password)
 {
     using namespace ArchivePasswordDialogue;
     try {
-        const auto listing = readArchiveEntries(url, "");
-        const bool libraryTests = listing && listing->format == ArchiveListing::Format::zip
-                                  && (!ArchiveTools::canBeTyped(password)
-                                      || std::any_of(listing->entries.begin(), listing->entries.end(),
-                                                     [](const ArchiveEntry& entry) { return !unzipReads(entry.method); }));
-        if (libraryTests)
+        auto listing = readArchiveEntries(url, "");
+        if (listing && listing->format != ArchiveListing::Format::zip)
+            listing.reset();
+        const auto unzipCannotTest = [&] {
+            return !ArchiveTools::canBeTyped(password)
+                   || std::any_of(listing->entries.begin(), listing->entries.end(),
+                                  [](const ArchiveEntry& entry) { return !ZipMethods::unzipReads(entry); });
+        };
+        if (listing && unzipCannotTest())
             return LibraryExtraction::test(url, password);
         if (!ArchiveTools::canBeTyped(password))
             return false;
@@ -272,10 +291,8 @@ bool testPassword(const fs::path& url, const std::string& password)
             {{toolVariable, ToolPaths::current().unzip}, {archiveVariable, unzipPath.argument()}, {passwordVariable, password}});
         if (result.killedBySignal)
             return false;
-        // Warnings (bytes before the archive, backslashes in names) are no failed test.
-        if (result.exitStatus == 0 || (listing && result.exitStatus == unzipWarnings))
-            return true;
-        return listing && result.exitStatus == unzipCannotRead && LibraryExtraction::test(url, password);
+        // Warnings alone (bytes before the archive, backslashes in names) fail no test.
+        return result.exitStatus == 0 || (listing && result.exitStatus == unzipWarnings);
     } catch (const std::exception&) {
         return false;
     }

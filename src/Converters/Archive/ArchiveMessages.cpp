@@ -15,11 +15,18 @@ PlatformError needsPassword(const std::filesystem::path& archive)
                          + " is protected with a password. Drop it on its own to unlock and extract it.");
 }
 
-PlatformError unreadableMethod(const std::filesystem::path& archive, const std::string& entry, const std::string& method)
+PlatformError unreadableMethod(const std::filesystem::path& archive, const std::string& entry, const std::string& method,
+                               bool encrypted)
 {
-    const std::string how = method.empty() || method == "unknown" ? "a compression method" : "the method \u201C" + method + "\u201D";
-    return PlatformError("The archive " + quotedName(archive) + " holds \u201C" + entry + "\u201D, compressed with " + how
-                         + ", which cannot be read here.");
+    return PlatformError("The archive " + quotedName(archive) + " holds \u201C" + entry + "\u201D, compressed with " + method
+                         + (encrypted ? " and encrypted" : "") + ", which cannot be read here.");
+}
+
+PlatformError untypablePassword(const std::filesystem::path& archive, const std::string& entry, const std::string& method)
+{
+    return PlatformError("The archive " + quotedName(archive) + " holds \u201C" + entry + "\u201D, compressed with " + method
+                         + ", which can be opened here only with a password of at most 80 bytes and no control "
+                           "characters.");
 }
 
 PlatformError cannotArchive(const std::string& item, const std::string& why)

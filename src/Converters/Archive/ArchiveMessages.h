@@ -12,8 +12,11 @@ namespace vantory::ArchiveMessages {
 PlatformError emptyArchive(const std::filesystem::path& archive);
 // Extraction without a password of an archive whose entries need one.
 PlatformError needsPassword(const std::filesystem::path& archive);
-// `method` as libarchive names it.
-PlatformError unreadableMethod(const std::filesystem::path& archive, const std::string& entry, const std::string& method);
+// `method` as people know it ("LZMA").
+PlatformError unreadableMethod(const std::filesystem::path& archive, const std::string& entry, const std::string& method,
+                               bool encrypted);
+// A password unzip cannot take, for an entry only unzip reads.
+PlatformError untypablePassword(const std::filesystem::path& archive, const std::string& entry, const std::string& method);
 // `item`: where the item lies within what was dropped ("Photos/socket"); `why`: a clause.
 PlatformError cannotArchive(const std::string& item, const std::string& why);
 

@@ -2,6 +2,7 @@
 
 #include "Converters/Archive/ArchiveMessages.h"
 #include "Converters/Archive/LibarchiveReader.h"
+#include "Converters/Archive/ZipMethods.h"
 #include "Converters/ConversionCancelled.h"
 #include "Converters/ConversionError.h"
 #include "Platform/FreeSpace.h"
@@ -64,7 +65,7 @@ bool isUnreadableMethod(std::string_view message)
         throw ConversionError::incorrectPassword();
     }
     if (isUnreadableMethod(message))
-        throw ArchiveMessages::unreadableMethod(archive, entry.path, entry.method);
+        throw ArchiveMessages::unreadableMethod(archive, entry.path, ZipMethods::displayName(entry.method), entry.encrypted);
     throw ConversionError::exportFailed(archive, "Failed to extract archive (" + entry.path + ": " + message + ")");
 }
 
