@@ -232,6 +232,22 @@ TEST(ArchiveExtract, NothingIsEverWrittenOutsideTheOutputFolder)
          "    add(t, 'escape', kind=tarfile.SYMTYPE, target='here/..')\n    add(t, 'ok.txt')\n",
          Outcome::extracted, "here,ok.txt"},
         {"tar fifo", false, "    add(t, 'pipe', kind=tarfile.FIFOTYPE)\n", Outcome::failed, ""},
+        {"zip backslashes climbing out", true, "    raw(z, b'ok.txt')\n    raw(z, b'..\\\\..\\\\evil.txt')\n",
+         Outcome::refused, "../../evil.txt"},
+        // Names beyond ASCII: libarchive extracts these.
+        {"zip link out, then through it, beyond ASCII", true,
+         "    link(z, 'li\u00E9n', '@')\n    z.writestr('li\u00E9n/evil.txt', 'x')\n", Outcome::refused, "li\u00E9n/evil.txt"},
+        {"zip absolute link alone, beyond ASCII", true, "    link(z, 'p\u00E4sswd', '/etc/passwd')\n", Outcome::failed, ""},
+        {"zip relative link out, beyond ASCII", true,
+         "    link(z, 'h\u00F6her', '../../elsewhere')\n    z.writestr('\u00F6k.txt', 'ok')\n", Outcome::extracted,
+         "\u00F6k.txt"},
+        {"zip link that escapes through another link, beyond ASCII", true,
+         "    link(z, 'h\u00E9re', '.')\n    link(z, 'escape', 'h\u00E9re/..')\n    z.writestr('ok.txt', 'ok')\n",
+         Outcome::extracted, "h\u00E9re,ok.txt"},
+        {"zip device, beyond ASCII", true,
+         "    info = zipfile.ZipInfo('ger\u00E4t')\n    info.create_system = 3\n"
+         "    info.external_attr = (stat.S_IFCHR | 0o644) << 16\n    z.writestr(info, '')\n",
+         Outcome::failed, ""},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.label);

@@ -149,8 +149,7 @@ void compressDroppedLink(const fs::path& dropped, const fs::path& link, const fs
     runZip(dropped, link.parent_path(), arguments, stop);
 }
 
-// zip runs in each input's parent folder, adding to the same archive. The names it
-// stores are then marked as UTF-8, so that every reader shows them as they are.
+// zip runs in each input's parent folder, adding to the same archive.
 void compressToZipAt(const std::vector<fs::path>& urls, const fs::path& archive, const std::stop_token& stop)
 {
     for (const auto& url : urls) {
@@ -167,7 +166,6 @@ void compressToZipAt(const std::vector<fs::path>& urls, const fs::path& archive,
         arguments.push_back(ArchiveToolArguments::zipEntry(input.filename().string()));
         runZip(url, input.parent_path(), arguments, stop);
     }
-    markUtf8Names(archive);
 }
 
 void refuseUntypablePassword(const std::string& password)
@@ -230,6 +228,7 @@ void compressToZip(const std::vector<fs::path>& urls, const fs::path& outputFold
         refuseUnreadableInputs(urls);
         ArchiveUnderConstruction archive(archiveFor(urls, outputFolder));
         compressToZipAt(urls, archive.path(), stop);
+        markUtf8Names(archive.path());
         throwIfStopped(stop);
         archive.keep();
     });
@@ -247,6 +246,7 @@ void compressToZipWithPassword(const std::vector<fs::path>& urls, const std::str
         ArchiveUnderConstruction archive(archiveFor(urls, outputFolder));
         compressToZipAt(urls, archive.path(), stop);
         encrypt(archive.path(), password, stop);
+        markUtf8Names(archive.path()); // zipcloak writes the local headers anew
         verifyEncrypted(archive.path(), stop);
         throwIfStopped(stop);
         archive.keep();
