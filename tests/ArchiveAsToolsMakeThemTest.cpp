@@ -192,6 +192,19 @@ TEST(ArchiveAsToolsMakeThem, NamesComeOutAsWritten)
 }
 
 // What neither unzip nor libarchive reads is named, before anything is written.
+// unzip would write these names as their stored bytes: libarchive extracts them, and
+// unzip, here a tool that fails, is not asked.
+TEST(ArchiveAsToolsMakeThem, NamesUnzipWouldNotWriteAsMeantNeverReachIt)
+{
+    TempDir dir;
+    ToolPathsOverride tools;
+    tools->unzip = executable(dir, "tools/unzip", "exit 3").string();
+    zipWithPython(dir / "names.zip", "    raw(z, 'R\u00E9sum\u00E9.txt'.encode('cp437'), b'r')\n"
+                                     "    raw(z, 'Dossier/\u00E9t\u00E9.txt'.encode(), b'e', flags=0x800)\n");
+    ArchiveProcessor::extractArchive(dir / "names.zip", dir / "out");
+    EXPECT_EQ(treeOf(dir / "out"), (std::vector<std::string>{"Dossier/", "Dossier/\u00E9t\u00E9.txt=e", "R\u00E9sum\u00E9.txt=r"}));
+}
+
 TEST(ArchiveAsToolsMakeThem, AMethodThatCannotBeReadIsNamed)
 {
     struct Case {
