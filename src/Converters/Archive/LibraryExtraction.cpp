@@ -120,7 +120,7 @@ void extract(const fs::path& archive, const ArchiveListing& listing, const std::
             && planned.kind != ArchiveEntry::Kind::symbolicLink)
             throw ConversionError::exportFailed(archive, "Failed to extract archive (\"" + planned.path
                                                              + "\" is not a file, a folder or a link)");
-        const fs::path target = root / planned.path;
+        const fs::path target = (root / planned.path).lexically_normal();
         archive_entry_copy_pathname(entry, target.c_str());
         if (listing.format == ArchiveListing::Format::compressedFile) {
             archive_entry_set_filetype(entry, AE_IFREG);
