@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 using namespace vantory;
@@ -92,7 +93,7 @@ TEST(ArchiveAsToolsMakeThem, ProtectedArchivesOpenWithTheirPassword)
         {"self-extracting: unzipsfx before the archive",
          [](const TempDir& dir, const fs::path& archive) {
              runIn(source(dir).parent_path(), "/usr/bin/zip", {"-q", "-r", "-P", password, "inner.zip", "Folder"});
-             dir.write("in/archive.zip", readFile("/usr/bin/unzipsfx") + readFile(dir / "src/inner.zip"));
+             std::ofstream(archive, std::ios::binary) << readFile("/usr/bin/unzipsfx") << readFile(dir / "src/inner.zip");
              fs::remove(dir / "src/inner.zip");
          }},
         {"a plain file beside an encrypted one",
@@ -143,7 +144,8 @@ TEST(ArchiveAsToolsMakeThem, EveryMethodExtracts)
                          }});
     cases.push_back({"self-extracting: unzipsfx before the archive", [](const TempDir& dir, const fs::path& archive) {
                          runIn(source(dir).parent_path(), "/usr/bin/zip", {"-q", "-r", "inner.zip", "Folder"});
-                         dir.write("in/archive.zip", readFile("/usr/bin/unzipsfx") + readFile(dir / "src/inner.zip"));
+                         std::ofstream(archive, std::ios::binary)
+                             << readFile("/usr/bin/unzipsfx") << readFile(dir / "src/inner.zip");
                          fs::remove(dir / "src/inner.zip");
                      }});
     extractsAsMeant(cases, [](const fs::path& archive, const fs::path& out) { ArchiveProcessor::extractArchive(archive, out); });
@@ -159,9 +161,11 @@ TEST(ArchiveAsToolsMakeThem, NamesComeOutAsWritten)
         {"UTF-8 flag from Windows (7-Zip, .NET, PowerShell)",
          raw("    raw(z, 'Dossier/R\u00E9sum\u00E9.txt'.encode(), b'r', system=0, flags=0x800)\n"),
          {"Dossier/", "Dossier/R\u00E9sum\u00E9.txt=r"}},
-        {"UTF-8 flag from Unix", raw("    raw(z, '\u65E5\u672C.txt'.encode(), b'j', system=3, flags=0x800)\n"),
+        {"UTF-8 flag from Unix",
+         raw("    raw(z, '\u65E5\u672C.txt'.encode(), b'j', system=3, flags=0x800)\n"),
          {"\u65E5\u672C.txt=j"}},
-        {"UTF-8 without the flag, from Linux", raw("    raw(z, 'R\u00E9sum\u00E9.txt'.encode(), b'r', system=3)\n"),
+        {"UTF-8 without the flag, from Linux",
+         raw("    raw(z, 'R\u00E9sum\u00E9.txt'.encode(), b'r', system=3)\n"),
          {"R\u00E9sum\u00E9.txt=r"}},
         {"code page 437 from Windows",
          raw("    raw(z, 'R\u00E9sum\u00E9.txt'.encode('cp437'), b'r')\n"
@@ -181,7 +185,8 @@ TEST(ArchiveAsToolsMakeThem, NamesComeOutAsWritten)
         {"backslashes from an older PowerShell",
          raw("    raw(z, b'Folder\\\\inner.txt', b'i')\n    raw(z, b'Folder\\\\sub\\\\deep.txt', b'd')\n"),
          {"Folder/", "Folder/inner.txt=i", "Folder/sub/", "Folder/sub/deep.txt=d"}},
-        {"backslashes and code page 437", raw("    raw(z, 'Ordner\\\\Gr\u00F6\u00DFe.txt'.encode('cp437'), b'g')\n"),
+        {"backslashes and code page 437",
+         raw("    raw(z, 'Ordner\\\\Gr\u00F6\u00DFe.txt'.encode('cp437'), b'g')\n"),
          {"Ordner/", "Ordner/Gr\u00F6\u00DFe.txt=g"}},
         {"a newline in a name", raw("    raw(z, b'two\\nlines.txt', b'n', system=3)\n"), {"two\nlines.txt=n"}},
     };
@@ -202,7 +207,8 @@ TEST(ArchiveAsToolsMakeThem, NamesUnzipWouldNotWriteAsMeantNeverReachIt)
     zipWithPython(dir / "names.zip", "    raw(z, 'R\u00E9sum\u00E9.txt'.encode('cp437'), b'r')\n"
                                      "    raw(z, 'Dossier/\u00E9t\u00E9.txt'.encode(), b'e', flags=0x800)\n");
     ArchiveProcessor::extractArchive(dir / "names.zip", dir / "out");
-    EXPECT_EQ(treeOf(dir / "out"), (std::vector<std::string>{"Dossier/", "Dossier/\u00E9t\u00E9.txt=e", "R\u00E9sum\u00E9.txt=r"}));
+    EXPECT_EQ(treeOf(dir / "out"),
+              (std::vector<std::string>{"Dossier/", "Dossier/\u00E9t\u00E9.txt=e", "R\u00E9sum\u00E9.txt=r"}));
 }
 
 TEST(ArchiveAsToolsMakeThem, AMethodThatCannotBeReadIsNamed)
@@ -229,15 +235,16 @@ TEST(ArchiveAsToolsMakeThem, AMethodThatCannotBeReadIsNamed)
                     {archive.string()});
              (void)dir;
          },
-         "",
-         "holds \u201Cpacked.bin\u201D, compressed with Zstandard, which cannot be read here."},
+         "", "holds \u201Cpacked.bin\u201D, compressed with Zstandard, which cannot be read here."},
         {"7-Zip AES-256 with LZMA",
          [](const TempDir& dir, const fs::path& archive) {
              zipWith7z(archive, source(dir), {"-p" + password, "-mem=AES256", "-mm=LZMA"});
          },
          password, "compressed with LZMA and encrypted, which cannot be read here."},
         {"7-Zip ZipCrypto with PPMd",
-         [](const TempDir& dir, const fs::path& archive) { zipWith7z(archive, source(dir), {"-p" + password, "-mm=PPMd"}); },
+         [](const TempDir& dir, const fs::path& archive) {
+             zipWith7z(archive, source(dir), {"-p" + password, "-mm=PPMd"});
+         },
          password, "compressed with PPMd and encrypted, which cannot be read here."},
         {"Deflate64 with a password longer than unzip takes",
          [](const TempDir& dir, const fs::path& archive) {

@@ -15,16 +15,24 @@ TEST(ArchiveNames, LegacyNamesAreReadInTheirWritersCodePage)
     const std::vector<Case> cases = {
         // Code page 437: accented letters within words, some of which pair up as Shift-JIS.
         {{"K\x94ln.txt"}, {"K\u00F6ln.txt"}},
-        {{"Gr\x94\xE1" "e.txt"}, {"Gr\u00F6\u00DFe.txt"}},
+        {{"Gr\x94\xE1"
+          "e.txt"},
+         {"Gr\u00F6\u00DFe.txt"}},
         {{"na\x8Bve.txt"}, {"na\u00EFve.txt"}},
-        {{"Stra\xE1" "e.txt"}, {"Stra\u00DFe.txt"}},
-        {{"M\x81ller", "Espa\xA4" "a"}, {"M\u00FCller", "Espa\u00F1a"}},
+        {{"Stra\xE1"
+          "e.txt"},
+         {"Stra\u00DFe.txt"}},
+        {{"M\x81ller", "Espa\xA4"
+                       "a"},
+         {"M\u00FCller", "Espa\u00F1a"}},
         {{"R\x82sum\x82.txt"}, {"R\u00E9sum\u00E9.txt"}},
         {{"\x99lfeld"}, {"\u00D6lfeld"}},
         // Shift-JIS: kanji alone, kana, half-width kana, second bytes like "\".
         {{"\x8E\x91\x97\xBF.xlsx"}, {"\u8CC7\u6599.xlsx"}},
         {{"\x93\x8C\x8B\x9E.jpg"}, {"\u6771\u4EAC.jpg"}},
-        {{"\x89\xEF\x8B" "c.docx"}, {"\u4F1A\u8B70.docx"}},
+        {{"\x89\xEF\x8B"
+          "c.docx"},
+         {"\u4F1A\u8B70.docx"}},
         {{"\x83\x5C\x83t\x83g.txt"}, {"\u30BD\u30D5\u30C8.txt"}},
         {{"\x95\x5C.txt"}, {"\u8868.txt"}},
         {{"\x8E\xCA\x90^"}, {"\u5199\u771F"}},

@@ -131,7 +131,8 @@ TEST(ArchiveProbe, TellsProtectedArchivesAsToolsMakeThem)
 TEST(ArchiveProbe, UnzipsVerdictDoesNotDecide)
 {
     test::TempDir dir;
-    test::runIn(dir.path(), "/usr/bin/zip", {"-q", "-r", "-P", "secret", "secret.zip", test::sampleFolder(dir.path()).filename()});
+    test::runIn(dir.path(), "/usr/bin/zip",
+                {"-q", "-r", "-P", "secret", "secret.zip", test::sampleFolder(dir.path()).filename()});
     const auto plain = test::writeZip(dir / "plain.zip");
     for (const int status : {0, 1, 2, 82}) {
         SCOPED_TRACE(status);

@@ -2,8 +2,7 @@
 
 namespace vantory {
 
-Utf8ThreadLocale::Utf8ThreadLocale()
-    : utf8_(newlocale(LC_ALL_MASK, "C.UTF-8", nullptr))
+Utf8ThreadLocale::Utf8ThreadLocale() : utf8_(newlocale(LC_ALL_MASK, "C.UTF-8", nullptr))
 {
     if (utf8_)
         previous_ = uselocale(utf8_);

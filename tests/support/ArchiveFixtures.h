@@ -110,8 +110,7 @@ inline void zipEncryptingAtThePrompt(const std::filesystem::path& archive, const
                                "exit [lindex [wait] 3]\n";
     ProcessOptions options;
     options.workingDirectory = input.parent_path().string();
-    options.extraEnvironment = {
-        {"ARCHIVE", archive.string()}, {"INPUT", input.filename().string()}, {"PASSWORD", password}};
+    options.extraEnvironment = {{"ARCHIVE", archive.string()}, {"INPUT", input.filename().string()}, {"PASSWORD", password}};
     ASSERT_EQ(runProcess("/usr/bin/expect", {"-c", script}, options).exitStatus, 0);
 }
 

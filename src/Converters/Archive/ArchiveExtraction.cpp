@@ -45,7 +45,8 @@ constexpr int unzipCannotRead = 81;
 
 // What must hold before anything is extracted. An archive libarchive cannot list passes:
 // the extracted tree is checked all the same, and the tool's writing is watched.
-std::optional<ArchiveListing> checkBeforeExtracting(const fs::path& url, const std::string& password, const fs::path& outputFolder)
+std::optional<ArchiveListing> checkBeforeExtracting(const fs::path& url, const std::string& password,
+                                                    const fs::path& outputFolder)
 {
     auto listing = readArchiveEntries(url, password);
     if (!listing)
@@ -90,9 +91,8 @@ Plan planFor(const fs::path& url, const std::optional<ArchiveListing>& listing, 
         return {};
     const auto& entries = listing->entries;
     const auto firstWhere = [&](bool (*test)(const ArchiveEntry&)) { return std::find_if(entries.begin(), entries.end(), test); };
-    const auto unreadable = firstWhere([](const ArchiveEntry& entry) {
-        return !ZipMethods::unzipReads(entry) && !ZipMethods::libraryReads(entry);
-    });
+    const auto unreadable = firstWhere(
+        [](const ArchiveEntry& entry) { return !ZipMethods::unzipReads(entry) && !ZipMethods::libraryReads(entry); });
     if (unreadable != entries.end())
         throw ArchiveMessages::unreadableMethod(url, unreadable->path, ZipMethods::displayName(unreadable->method),
                                                 unreadable->encrypted);
@@ -107,7 +107,7 @@ Plan planFor(const fs::path& url, const std::optional<ArchiveListing>& listing, 
     if (notForUnzip == entries.end())
         throw ArchiveMessages::untypablePassword(url, notForLibrary->path, ZipMethods::displayName(notForLibrary->method));
     throw ArchiveMessages::unreadableMethod(url, notForLibrary->path, ZipMethods::displayName(notForLibrary->method),
-                                           notForLibrary->encrypted);
+                                            notForLibrary->encrypted);
 }
 
 bool anyEncrypted(const ArchiveListing& listing)
@@ -155,9 +155,9 @@ void extractWithLibrary(const fs::path& url, const ArchiveListing& listing, cons
 // entry it left out or wrote under another name (a backslash in a name it takes as is),
 // or a method it says it cannot read, has libarchive extract the archive instead.
 // `failure` is the error of any other exit status.
-void settleUnzip(const fs::path& url, const std::optional<ArchiveListing>& listing, const Plan& plan,
-                 const ProcessResult& result, ExtractionStaging& staging, const std::string& password,
-                 const std::stop_token& stop, const std::function<ConversionError()>& failure)
+void settleUnzip(const fs::path& url, const std::optional<ArchiveListing>& listing, const Plan& plan, const ProcessResult& result,
+                 ExtractionStaging& staging, const std::string& password, const std::stop_token& stop,
+                 const std::function<ConversionError()>& failure)
 {
     const bool finished = !result.killedBySignal && (result.exitStatus == 0 || result.exitStatus == unzipWarnings);
     const bool cannotRead = !result.killedBySignal && result.exitStatus == unzipCannotRead;
@@ -173,7 +173,8 @@ void settleUnzip(const fs::path& url, const std::optional<ArchiveListing>& listi
     staging.clear();
     extractWithLibrary(url, *listing, password, staging, stop);
     if (const auto missing = staging.firstMissing(listing->entries))
-        throw ConversionError::exportFailed(url, std::string(extractionFailed) + " (\u201C" + *missing + "\u201D was not written)");
+        throw ConversionError::exportFailed(url,
+                                            std::string(extractionFailed) + " (\u201C" + *missing + "\u201D was not written)");
 }
 
 // A single compressed file comes out under its own name less the compression's extension.
@@ -261,8 +262,8 @@ void extractArchiveWithPassword(const fs::path& url, const std::string& password
             if (!result.killedBySignal && result.exitStatus == passwordRejectedStatus)
                 throw ConversionError::incorrectPassword();
             settleUnzip(url, listing, plan, result, staging, password, stop, [&] {
-                return ConversionError::exportFailed(url, std::string(extractionFailed) + " ("
-                                                              + ArchiveTools::statusText(result) + ")");
+                return ConversionError::exportFailed(url, std::string(extractionFailed) + " (" + ArchiveTools::statusText(result)
+                                                              + ")");
             });
         }
         staging.publish(url);

@@ -206,7 +206,8 @@ void verifyEncrypted(const fs::path& archive, const std::stop_token& stop)
 {
     const ArchiveToolArguments::UnzipArchivePath unzipPath(archive);
     for (const char* wrongPassword : wrongPasswordsToTry) {
-        const auto result = ArchiveTools::run(ToolPaths::current().unzip, {"-t", "-P", wrongPassword, unzipPath.argument()}, stop);
+        const auto result = ArchiveTools::run(ToolPaths::current().unzip, {"-t", "-P", wrongPassword, unzipPath.argument()},
+                                              stop);
         if (result.killedBySignal)
             break;
         if (result.exitStatus == unzipPasswordExitStatus || unzipContentCheckFailed(result.exitStatus))

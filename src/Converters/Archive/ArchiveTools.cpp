@@ -12,8 +12,8 @@ ProcessResult run(const std::string& tool, const std::vector<std::string>& argum
 {
     ProcessResult result = runProcess(tool, arguments, options);
     if (!result.launched)
-        throw PlatformError("The archive tool \u201C" + lastPathComponent(tool) + "\u201D could not be started: " + result.launchError
-                            + ".");
+        throw PlatformError("The archive tool \u201C" + lastPathComponent(tool)
+                            + "\u201D could not be started: " + result.launchError + ".");
     if (result.cancelled)
         throw ConversionCancelled{};
     return result;

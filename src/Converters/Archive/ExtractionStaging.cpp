@@ -172,8 +172,7 @@ bool isThere(const ArchiveEntry& entry, const fs::path& path)
     std::error_code error;
     const auto status = fs::symlink_status(path, error);
     switch (entry.kind) {
-    case ArchiveEntry::Kind::file:
-        return fs::is_regular_file(status) && fs::file_size(path, error) == entry.size && !error;
+    case ArchiveEntry::Kind::file: return fs::is_regular_file(status) && fs::file_size(path, error) == entry.size && !error;
     case ArchiveEntry::Kind::folder: return fs::is_directory(status);
     case ArchiveEntry::Kind::symbolicLink: return fs::is_symlink(status);
     default: return fs::exists(status);

@@ -11,8 +11,7 @@ void LibarchiveReader::Free::operator()(archive* reader) const
     archive_read_free(reader);
 }
 
-LibarchiveReader::LibarchiveReader(const std::filesystem::path& path, const std::string& password)
-    : reader_(archive_read_new())
+LibarchiveReader::LibarchiveReader(const std::filesystem::path& path, const std::string& password) : reader_(archive_read_new())
 {
     if (!reader_)
         return;

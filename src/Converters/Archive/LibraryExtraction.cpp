@@ -40,8 +40,7 @@ DiskWriter diskWriter()
     DiskWriter writer(archive_write_disk_new());
     if (!writer)
         throw std::bad_alloc();
-    archive_write_disk_set_options(writer.get(),
-                                   ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_UNLINK | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
+    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_UNLINK | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
     return writer;
 }
 
@@ -56,7 +55,8 @@ bool isUnreadableMethod(std::string_view message)
     return message.starts_with("Unsupported") || message.find("not supported") != std::string_view::npos;
 }
 
-[[noreturn]] void throwReadFailure(archive* reader, const fs::path& archive, const ArchiveEntry& entry, const std::string& password)
+[[noreturn]] void throwReadFailure(archive* reader, const fs::path& archive, const ArchiveEntry& entry,
+                                   const std::string& password)
 {
     const std::string message = errorOf(reader);
     if (isPasswordProblem(message)) {
@@ -151,7 +151,8 @@ bool test(const fs::path& archive, const std::string& password)
             std::size_t size = 0;
             la_int64_t offset = 0;
             int read;
-            while ((read = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK || read == ARCHIVE_WARN) { }
+            while ((read = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK || read == ARCHIVE_WARN) {
+            }
             if (read != ARCHIVE_EOF)
                 return false;
         }

@@ -2,8 +2,8 @@
 
 #include "Platform/Utf8Text.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <iconv.h>
 #include <optional>
 #include <string_view>
