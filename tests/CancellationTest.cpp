@@ -89,8 +89,8 @@ TEST(Cancellation, CancelledExtractionPublishesNothingMoreAndLeavesNothingBehind
     const auto output = dir / "out";
     // The real unzip, telling its process id.
     const auto pidFile = dir / "unzip.pid";
-    test::UnzipReplacement tools(
-        test::executable(dir, "telling-unzip", "echo $$ > '" + pidFile.string() + "'\nexec /usr/bin/unzip \"$@\""));
+    test::UnzipReplacement tools(test::executable(dir, "telling-unzip",
+                                                  "echo $$ > '" + pidFile.string() + "'\nexec /usr/bin/unzip \"$@\""));
     QObject context;
     ConversionRouter router;
     std::optional<BatchResult> result;
