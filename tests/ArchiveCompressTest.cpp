@@ -4,12 +4,12 @@
 #include "Platform/PlatformError.h"
 #include "support/ArchiveFixtures.h"
 
-#include <cstring>
-#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <cstring>
+#include <functional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -299,10 +299,9 @@ TEST(ArchiveCompress, NamesBeyondAsciiAreMarkedUtf8ForEveryReader)
         else
             ArchiveProcessor::compressToZip({dir / "in/Dossier \u00E9t\u00E9"}, dir / "out");
         const auto archive = onlyZipIn(dir / "out");
-        EXPECT_EQ(
-            namesAndUtf8Flags(archive),
-            (std::vector<std::string>{"Dossier \u00E9t\u00E9/ uu", "Dossier \u00E9t\u00E9/R\u00E9sum\u00E9.txt uu",
-                                      "Dossier \u00E9t\u00E9/plain.txt uu", "Dossier \u00E9t\u00E9/\u65E5\u672C\u8A9E.txt uu"}));
+        EXPECT_EQ(namesAndUtf8Flags(archive),
+                  (std::vector<std::string>{"Dossier \u00E9t\u00E9/ uu", "Dossier \u00E9t\u00E9/R\u00E9sum\u00E9.txt uu",
+                                            "Dossier \u00E9t\u00E9/plain.txt uu", "Dossier \u00E9t\u00E9/\u65E5\u672C\u8A9E.txt uu"}));
         EXPECT_EQ(unzipTestStatus(archive, withPassword ? "pw" : ""), 0);
         if (withPassword) {
             EXPECT_TRUE(allEntriesEncrypted(archive));

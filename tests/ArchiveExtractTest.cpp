@@ -132,32 +132,21 @@ TEST(ArchiveExtract, NamesakesFromSeveralArchivesAreAllKept)
     };
     const std::string longName(251, 'n');
     const std::vector<Case> cases = {
-        {"same photo",
-         "    z.writestr('IMG_0001.jpg', '2023')\n",
-         "    z.writestr('IMG_0001.jpg', '2024')\n",
+        {"same photo", "    z.writestr('IMG_0001.jpg', '2023')\n", "    z.writestr('IMG_0001.jpg', '2024')\n",
          {"IMG_0001.jpg=2023", "IMG_0001_*.jpg=2024"}},
-        {"same photo in one folder",
-         "    z.writestr('photos/IMG_0001.jpg', '2023')\n    z.writestr('photos/a.jpg', 'a')\n",
+        {"same photo in one folder", "    z.writestr('photos/IMG_0001.jpg', '2023')\n    z.writestr('photos/a.jpg', 'a')\n",
          "    z.writestr('photos/IMG_0001.jpg', '2024')\n    z.writestr('photos/b.jpg', 'b')\n",
          {"photos/IMG_0001.jpg=2023", "photos/IMG_0001_*.jpg=2024", "photos/a.jpg=a", "photos/b.jpg=b"}},
-        {"name without extension",
-         "    z.writestr('README', 'one')\n",
-         "    z.writestr('README', 'two')\n",
+        {"name without extension", "    z.writestr('README', 'one')\n", "    z.writestr('README', 'two')\n",
          {"README=one", "README_*=two"}},
-        {"a file, then a folder",
-         "    z.writestr('notes', 'file')\n",
-         "    z.writestr('notes/inner.txt', 'inner')\n",
+        {"a file, then a folder", "    z.writestr('notes', 'file')\n", "    z.writestr('notes/inner.txt', 'inner')\n",
          {"notes=file", "notes_*/inner.txt=inner"}},
-        {"a folder, then a file",
-         "    z.writestr('notes/inner.txt', 'inner')\n",
-         "    z.writestr('notes', 'file')\n",
+        {"a folder, then a file", "    z.writestr('notes/inner.txt', 'inner')\n", "    z.writestr('notes', 'file')\n",
          {"notes/inner.txt=inner", "notes_*=file"}},
-        {"a file, then a link",
-         "    z.writestr('top.txt', 'top')\n",
+        {"a file, then a link", "    z.writestr('top.txt', 'top')\n",
          "    link(z, 'top.txt', 'other.txt')\n    z.writestr('other.txt', 'o')\n",
          {"other.txt=o", "top.txt=top", "top_*.txt->other.txt"}},
-        {"a name as long as names go",
-         "    z.writestr('" + longName + ".jpg', '1')\n",
+        {"a name as long as names go", "    z.writestr('" + longName + ".jpg', '1')\n",
          "    z.writestr('" + longName + ".jpg', '2')\n",
          {longName + ".jpg=1", std::string(242, 'n') + "_*.jpg=2"}},
     };
@@ -187,9 +176,10 @@ TEST(ArchiveExtract, WhatStandsInTheOutputFolderStaysAndLinksThereAreNeverFollow
 
     ArchiveProcessor::extractArchive(dir / "in/a.zip", dir / "out");
 
-    EXPECT_EQ(described(dir / "out"), (std::vector<std::string>{"folder->" + (dir / "elsewhere/folder").string(),
-                                                                "folder_*/inner.txt=inner", "linked.txt->" + outsideFile.string(),
-                                                                "linked_*.txt=new", "top.txt=old", "top_*.txt=top"}));
+    EXPECT_EQ(described(dir / "out"),
+              (std::vector<std::string>{"folder->" + (dir / "elsewhere/folder").string(), "folder_*/inner.txt=inner",
+                                        "linked.txt->" + outsideFile.string(), "linked_*.txt=new", "top.txt=old",
+                                        "top_*.txt=top"}));
     EXPECT_EQ(readFile(outsideFile), "untouched");
     EXPECT_TRUE(fs::is_empty(dir / "elsewhere/folder"));
 }
@@ -242,8 +232,8 @@ TEST(ArchiveExtract, NothingIsEverWrittenOutsideTheOutputFolder)
          "    add(t, 'escape', kind=tarfile.SYMTYPE, target='here/..')\n    add(t, 'ok.txt')\n",
          Outcome::extracted, "here,ok.txt"},
         {"tar fifo", false, "    add(t, 'pipe', kind=tarfile.FIFOTYPE)\n", Outcome::failed, ""},
-        {"zip backslashes climbing out", true, "    raw(z, b'ok.txt')\n    raw(z, b'..\\\\..\\\\evil.txt')\n", Outcome::refused,
-         "../../evil.txt"},
+        {"zip backslashes climbing out", true, "    raw(z, b'ok.txt')\n    raw(z, b'..\\\\..\\\\evil.txt')\n",
+         Outcome::refused, "../../evil.txt"},
         // Names beyond ASCII: libarchive extracts these.
         {"zip link out, then through it, beyond ASCII", true,
          "    link(z, 'li\u00E9n', '@')\n    z.writestr('li\u00E9n/evil.txt', 'x')\n", Outcome::refused, "li\u00E9n/evil.txt"},
@@ -384,8 +374,7 @@ TEST(ArchiveExtract, EmptyArchiveSaysSo)
             ArchiveProcessor::extractArchive(dir / name, dir / "out");
             ADD_FAILURE() << "extracted";
         } catch (const PlatformError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "The archive \u201C" + name + "\u201D is empty, so there is nothing to extract.");
+            EXPECT_EQ(std::string(error.what()), "The archive \u201C" + name + "\u201D is empty, so there is nothing to extract.");
         }
         EXPECT_TRUE(!fs::exists(dir / "out") || fs::is_empty(dir / "out"));
     }
@@ -513,10 +502,8 @@ TEST(ArchiveExtract, AnExtractionThatRunsShortOfSpaceIsEnded)
     const auto started = dir / "started";
     const std::string standIn = "while [ $# -gt 1 ]; do case \"$1\" in -d|-C) into=$2;; esac; shift; done\n"
                                 "echo part > \"$into/part.bin\"\n"
-                                "touch '"
-                                + started.string()
-                                + "'\n"
-                                  "exec sleep 20";
+                                "touch '" + started.string() + "'\n"
+                                "exec sleep 20";
     ToolPathsOverride tools;
     tools->unzip = executable(dir, "tools/unzip", standIn).string();
     tools->tar = executable(dir, "tools/tar", standIn).string();
