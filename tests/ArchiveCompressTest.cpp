@@ -1,4 +1,5 @@
 #include "Converters/Archive/ArchiveProcessor.h"
+#include "Converters/Archive/ZipUtf8Names.h"
 #include "Converters/ConversionError.h"
 #include "Platform/PlatformError.h"
 #include "support/ArchiveFixtures.h"
@@ -7,6 +8,12 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <cstring>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace vantory;
 using namespace vantory::test;
@@ -249,4 +256,142 @@ TEST(ArchiveCompress, DanglingDroppedLinkFailsNamingIt)
         EXPECT_NE(std::string(error.what()).find("does not exist"), std::string::npos) << error.what();
     }
     EXPECT_TRUE(zipsIn(dir / "out").empty());
+}
+
+namespace {
+
+// Each entry as "name flags": the UTF-8 flag of its central record and of its local header
+// ("u" set, "-" not), as Python's zipfile reads the archive.
+std::vector<std::string> namesAndUtf8Flags(const fs::path& archive)
+{
+    TempDir scratch;
+    const auto listing = scratch / "flags.txt";
+    python("import sys, struct, zipfile\n"
+           "data = open(sys.argv[1], 'rb').read()\n"
+           "def flag(bits): return 'u' if bits & 0x800 else '-'\n"
+           "lines = []\n"
+           "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+           "    local = struct.unpack_from('<H', data, i.header_offset + 6)[0]\n"
+           "    lines.append(i.filename + ' ' + flag(i.flag_bits) + flag(local))\n"
+           "open(sys.argv[2], 'w', encoding='utf-8').write(''.join(sorted(l + '\\n' for l in lines)))",
+           {archive.string(), listing.string()});
+    std::vector<std::string> lines;
+    std::istringstream in(readFile(listing));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// zip stores names as the file system's bytes; readers that follow the ZIP format take
+// unflagged names for code page 437 and would show "R├⌐sum├⌐.txt".
+TEST(ArchiveCompress, NamesBeyondAsciiAreMarkedUtf8ForEveryReader)
+{
+    for (const bool withPassword : {false, true}) {
+        SCOPED_TRACE(withPassword);
+        TempDir dir;
+        dir.write("in/Dossier \u00E9t\u00E9/R\u00E9sum\u00E9.txt", "r");
+        dir.write("in/Dossier \u00E9t\u00E9/\u65E5\u672C\u8A9E.txt", "j");
+        dir.write("in/Dossier \u00E9t\u00E9/plain.txt", "p");
+        if (withPassword)
+            ArchiveProcessor::compressToZipWithPassword({dir / "in/Dossier \u00E9t\u00E9"}, "pw", dir / "out");
+        else
+            ArchiveProcessor::compressToZip({dir / "in/Dossier \u00E9t\u00E9"}, dir / "out");
+        const auto archive = onlyZipIn(dir / "out");
+        EXPECT_EQ(namesAndUtf8Flags(archive),
+                  (std::vector<std::string>{"Dossier \u00E9t\u00E9/ uu", "Dossier \u00E9t\u00E9/R\u00E9sum\u00E9.txt uu",
+                                            "Dossier \u00E9t\u00E9/plain.txt uu", "Dossier \u00E9t\u00E9/\u65E5\u672C\u8A9E.txt uu"}));
+        EXPECT_EQ(unzipTestStatus(archive, withPassword ? "pw" : ""), 0);
+        if (withPassword) {
+            EXPECT_TRUE(allEntriesEncrypted(archive));
+        }
+        ArchiveProcessor::compressToZip({dir / "in/Dossier \u00E9t\u00E9/plain.txt"}, dir / "ascii");
+        EXPECT_EQ(namesAndUtf8Flags(onlyZipIn(dir / "ascii")), std::vector<std::string>{"plain.txt --"});
+    }
+}
+
+// More than 65,535 entries: the archive's directory is then found through its ZIP64 records.
+TEST(ArchiveCompress, Utf8NamesAreMarkedInArchivesOfZip64Size)
+{
+    TempDir dir;
+    const auto archive = dir / "many.zip";
+    zipWithPython(archive, "    for i in range(65600):\n"
+                           "        raw(z, b'%d' % i, b'', system=3)\n"
+                           "    raw(z, 'R\u00E9sum\u00E9.txt'.encode(), b'r', system=3)\n");
+    markUtf8Names(archive);
+    python("import sys, zipfile\n"
+           "entries = zipfile.ZipFile(sys.argv[1]).infolist()\n"
+           "assert len(entries) == 65601, len(entries)\n"
+           "assert entries[-1].filename == 'R\u00E9sum\u00E9.txt', entries[-1].filename\n"
+           "assert [i for i in entries if i.flag_bits & 0x800] == [entries[-1]]",
+           {archive.string()});
+    EXPECT_EQ(unzipTestStatus(archive, ""), 0);
+}
+
+namespace {
+
+void makeSocket(const fs::path& path)
+{
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, path.c_str());
+    EXPECT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(socket);
+}
+
+} // namespace
+
+// zip skips what it cannot read and fails the whole archive without saying which it was.
+TEST(ArchiveCompress, AnItemZipCannotReadIsNamed)
+{
+    struct Case {
+        std::string label;
+        std::function<void(const fs::path& item)> make;
+        std::string expected;
+        bool needsPermissions = false; // permissions do not stop the superuser
+    };
+    const std::vector<Case> cases = {
+        {"socket", makeSocket, "\u201CPhotos/sub/item\u201D is a socket"},
+        {"named pipe", [](const fs::path& item) { ASSERT_EQ(::mkfifo(item.c_str(), 0600), 0); },
+         "\u201CPhotos/sub/item\u201D is a named pipe"},
+        {"unreadable file",
+         [](const fs::path& item) {
+             std::ofstream(item) << "secret";
+             fs::permissions(item, fs::perms::none);
+         },
+         "\u201CPhotos/sub/item\u201D could not be read (Permission denied)", true},
+        {"unreadable folder",
+         [](const fs::path& item) {
+             fs::create_directories(item / "inner");
+             fs::permissions(item, fs::perms::none);
+         },
+         "\u201CPhotos/sub/item\u201D could not be read (Permission denied)", true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        if (row.needsPermissions && ::geteuid() == 0)
+            continue;
+        for (const bool withPassword : {false, true}) {
+            TempDir dir;
+            dir.write("Photos/a.jpg", "a");
+            fs::create_directories(dir / "Photos/sub");
+            row.make(dir / "Photos/sub/item");
+            try {
+                if (withPassword)
+                    ArchiveProcessor::compressToZipWithPassword({dir / "Photos"}, "pw", dir / "out");
+                else
+                    ArchiveProcessor::compressToZip({dir / "Photos"}, dir / "out");
+                ADD_FAILURE() << "archived";
+            } catch (const PlatformError& error) {
+                EXPECT_TRUE(std::string(error.what()).starts_with(row.expected)) << error.what();
+                EXPECT_TRUE(std::string(error.what()).ends_with(", so no archive was made.")) << error.what();
+            }
+            EXPECT_TRUE(zipsIn(dir / "out").empty());
+            fs::permissions(dir / "Photos/sub/item", fs::perms::owner_all, fs::perm_options::add);
+        }
+    }
 }

@@ -232,6 +232,22 @@ TEST(ArchiveExtract, NothingIsEverWrittenOutsideTheOutputFolder)
          "    add(t, 'escape', kind=tarfile.SYMTYPE, target='here/..')\n    add(t, 'ok.txt')\n",
          Outcome::extracted, "here,ok.txt"},
         {"tar fifo", false, "    add(t, 'pipe', kind=tarfile.FIFOTYPE)\n", Outcome::failed, ""},
+        {"zip backslashes climbing out", true, "    raw(z, b'ok.txt')\n    raw(z, b'..\\\\..\\\\evil.txt')\n",
+         Outcome::refused, "../../evil.txt"},
+        // Names beyond ASCII: libarchive extracts these.
+        {"zip link out, then through it, beyond ASCII", true,
+         "    link(z, 'li\u00E9n', '@')\n    z.writestr('li\u00E9n/evil.txt', 'x')\n", Outcome::refused, "li\u00E9n/evil.txt"},
+        {"zip absolute link alone, beyond ASCII", true, "    link(z, 'p\u00E4sswd', '/etc/passwd')\n", Outcome::failed, ""},
+        {"zip relative link out, beyond ASCII", true,
+         "    link(z, 'h\u00F6her', '../../elsewhere')\n    z.writestr('\u00F6k.txt', 'ok')\n", Outcome::extracted,
+         "\u00F6k.txt"},
+        {"zip link that escapes through another link, beyond ASCII", true,
+         "    link(z, 'h\u00E9re', '.')\n    link(z, 'escape', 'h\u00E9re/..')\n    z.writestr('ok.txt', 'ok')\n",
+         Outcome::extracted, "h\u00E9re,ok.txt"},
+        {"zip device, beyond ASCII", true,
+         "    info = zipfile.ZipInfo('ger\u00E4t')\n    info.create_system = 3\n"
+         "    info.external_attr = (stat.S_IFCHR | 0o644) << 16\n    z.writestr(info, '')\n",
+         Outcome::failed, ""},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.label);
@@ -341,7 +357,7 @@ TEST(ArchiveExtract, SetIdBitsAreDropped)
     EXPECT_EQ(perms & (fs::perms::set_uid | fs::perms::set_gid), fs::perms::none);
 }
 
-TEST(ArchiveExtract, ArchiveThatYieldsNothingIsAFailure)
+TEST(ArchiveExtract, EmptyArchiveSaysSo)
 {
     struct Case {
         std::string name;
@@ -354,8 +370,13 @@ TEST(ArchiveExtract, ArchiveThatYieldsNothingIsAFailure)
             zipWithPython(dir / name, body);
         else
             tarWithPython(dir / name, "w", body);
-        EXPECT_THROW(ArchiveProcessor::extractArchive(dir / name, dir / "out"), ConversionError);
-        EXPECT_TRUE(fs::is_empty(dir / "out"));
+        try {
+            ArchiveProcessor::extractArchive(dir / name, dir / "out");
+            ADD_FAILURE() << "extracted";
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(std::string(error.what()), "The archive \u201C" + name + "\u201D is empty, so there is nothing to extract.");
+        }
+        EXPECT_TRUE(!fs::exists(dir / "out") || fs::is_empty(dir / "out"));
     }
 }
 
@@ -397,7 +418,13 @@ TEST(ArchiveExtract, EncryptedZipWithoutPasswordFailsInsteadOfWaiting)
     TempDir dir;
     const auto file = dir.write("secret.txt", "secret");
     ASSERT_EQ(runProcess("/usr/bin/zip", {"-q", "-j", "-P", "pw", (dir / "locked.zip").string(), file.string()}).exitStatus, 0);
-    EXPECT_THROW(ArchiveProcessor::extractArchive(dir / "locked.zip", dir / "out"), ConversionError);
+    try {
+        ArchiveProcessor::extractArchive(dir / "locked.zip", dir / "out");
+        ADD_FAILURE() << "extracted";
+    } catch (const PlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find("\u201Clocked.zip\u201D is protected with a password"), std::string::npos)
+            << error.what();
+    }
     EXPECT_FALSE(fs::exists(dir / "out/secret.txt"));
 }
 

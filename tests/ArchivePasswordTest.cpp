@@ -209,9 +209,12 @@ TEST(ArchivePassword, PlainArchiveAndEmptyArchiveThroughThePasswordPath)
     EXPECT_EQ(readFile(dir / "out/a.txt"), "a");
 
     zipWithPython(dir / "empty.zip", "    pass\n");
-    EXPECT_EQ(
-        conversionErrorOf([&] { ArchiveProcessor::extractArchiveWithPassword(dir / "empty.zip", "pw", dir / "out2"); }).kind(),
-        ConversionError::Kind::exportFailed);
+    try {
+        ArchiveProcessor::extractArchiveWithPassword(dir / "empty.zip", "pw", dir / "out2");
+        ADD_FAILURE() << "extracted";
+    } catch (const PlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find("is empty"), std::string::npos) << error.what();
+    }
 }
 
 TEST(ArchivePassword, KilledOrSilentUnzipIsAFailure)

@@ -231,6 +231,10 @@ TEST(Cancellation, OperationsStoppedBeforehandWriteNothing)
     const auto image = dir / "red.png";
     test::solidImage(20, 20, {255, 0, 0}).write_to_file(image.c_str());
     const auto archive = test::writeZip(dir / "zipped" / "a.zip");
+    // Read by libarchive: a name beyond ASCII, and a single compressed file.
+    test::zipWithPython(dir / "zipped" / "names.zip", "    z.writestr('R\u00E9sum\u00E9.txt', 'r')\n");
+    const auto compressed = dir.write("notes.txt", "notes");
+    ASSERT_TRUE(runProcess("/usr/bin/gzip", {compressed.string()}).succeeded());
 
     struct Case {
         const char* name;
@@ -249,6 +253,12 @@ TEST(Cancellation, OperationsStoppedBeforehandWriteNothing)
          }},
         {"compress", [&](const fs::path& out, std::stop_token stop) { ArchiveProcessor::compressToZip({csv}, out, stop); }},
         {"extract", [&](const fs::path& out, std::stop_token stop) { ArchiveProcessor::extractArchive(archive, out, stop); }},
+        {"extract by libarchive",
+         [&](const fs::path& out, std::stop_token stop) {
+             ArchiveProcessor::extractArchive(dir / "zipped" / "names.zip", out, stop);
+         }},
+        {"decompress",
+         [&](const fs::path& out, std::stop_token stop) { ArchiveProcessor::extractArchive(dir / "notes.txt.gz", out, stop); }},
     };
     std::stop_source stop;
     stop.request_stop();

@@ -1,27 +1,34 @@
 #include "Platform/ArchiveProbe.h"
 
-#include "Platform/ArchiveToolArguments.h"
-#include "Platform/ProcessRunner.h"
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <memory>
 
 namespace vantory {
 
-bool zipNeedsPassword(const std::filesystem::path& archive, std::chrono::milliseconds timeout)
+namespace {
+
+struct ReaderFree {
+    void operator()(archive* reader) const { archive_read_free(reader); }
+};
+
+} // namespace
+
+bool zipNeedsPassword(const std::filesystem::path& archive)
 {
-    ProcessOptions options;
-    options.timeout = timeout;
-    // An absolute path can never be taken for one of unzip's options.
-    std::error_code error;
-    const std::filesystem::path absolutePath = std::filesystem::absolute(archive, error);
-    const ArchiveToolArguments::UnzipArchivePath path(error ? archive : absolutePath);
-    for (const char* wrongPassword : wrongPasswordsToTry) {
-        const ProcessResult result = runProcess(ToolPaths::current().unzip, {"-t", "-P", wrongPassword, path.argument()}, options);
-        if (!result.launched || result.timedOut || result.killedBySignal)
-            return false;
-        if (result.exitStatus == unzipPasswordExitStatus)
+    const std::unique_ptr<::archive, ReaderFree> reader(archive_read_new());
+    if (!reader)
+        return false;
+    archive_read_support_format_zip(reader.get());
+    constexpr std::size_t blockSize = 1 << 16;
+    if (archive_read_open_filename(reader.get(), archive.c_str(), blockSize) != ARCHIVE_OK)
+        return false;
+    archive_entry* entry = nullptr;
+    // A name that cannot be shown in this locale is only a warning: the flags still read.
+    for (int status; (status = archive_read_next_header(reader.get(), &entry)) >= ARCHIVE_WARN && status != ARCHIVE_EOF;)
+        if (archive_entry_is_data_encrypted(entry) > 0 || archive_entry_is_metadata_encrypted(entry) > 0)
             return true;
-        if (!unzipContentCheckFailed(result.exitStatus))
-            return false;
-    }
     return false;
 }
 

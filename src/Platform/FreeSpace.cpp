@@ -41,6 +41,17 @@ Watch::Watch(std::filesystem::path folder, std::stop_token outer)
       outerStop_(std::move(outer), [this] { stop_.request_stop(); }),
       watcher_([this](std::stop_token ending) { watch(std::move(ending)); })
 {
+    stoppedWhenShort();
+}
+
+bool Watch::stoppedWhenShort()
+{
+    const auto free = available(folder_);
+    if (!free || *free >= reserve)
+        return false;
+    ranShort_ = true;
+    stop_.request_stop();
+    return true;
 }
 
 void Watch::watch(std::stop_token ending)
@@ -49,12 +60,8 @@ void Watch::watch(std::stop_token ending)
     std::condition_variable_any wakeup;
     std::unique_lock lock(mutex);
     while (!ending.stop_requested() && !stop_.stop_requested()) {
-        const auto free = available(folder_);
-        if (free && *free < reserve) {
-            ranShort_ = true;
-            stop_.request_stop();
+        if (stoppedWhenShort())
             return;
-        }
         wakeup.wait_for(lock, ending, interval, [] { return false; });
     }
 }

@@ -27,7 +27,9 @@ Reading& reading();
 
 // Watches, from a thread of its own, the volume that a tool fills: once less than
 // `reserve` is free there, its stop token is requested, so that whoever runs the tool
-// ends it before the volume is full. Requested too when `outer` is.
+// ends it before the volume is full. The volume is first asked while the watch is made,
+// so work that would start on a volume already short is stopped before it starts.
+// Requested too when `outer` is.
 class Watch {
 public:
     static constexpr std::chrono::milliseconds interval{25};
@@ -40,6 +42,8 @@ public:
     bool ranShort() const { return ranShort_; }
 
 private:
+    // True when the volume is short, having requested the stop.
+    bool stoppedWhenShort();
     void watch(std::stop_token ending);
 
     std::filesystem::path folder_;

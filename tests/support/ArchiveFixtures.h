@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ inline void python(const std::string& code, const std::vector<std::string>& argu
     ASSERT_EQ(runProcess("/usr/bin/python3", argv).exitStatus, 0) << code;
 }
 
+// `body` writes into the ZipFile z. Besides zipfile's own calls it may use
+// link(z, name, target) for a symbolic link, and raw(z, name, data, system, flags, extra)
+// for an entry whose name is stored as the bytes `name` and flagged only by `flags`, as
+// tools other than zipfile write them: `system` is the host that made it (0 MS-DOS and
+// Windows, 3 Unix), flags 0x800 the UTF-8 flag.
 inline void zipWithPython(const std::filesystem::path& archive, const std::string& body)
 {
     std::filesystem::create_directories(archive.parent_path());
@@ -32,9 +38,80 @@ inline void zipWithPython(const std::filesystem::path& archive, const std::strin
            "    info.create_system = 3\n"
            "    info.external_attr = (stat.S_IFLNK | 0o777) << 16\n"
            "    z.writestr(info, target)\n"
+           "class RawInfo(zipfile.ZipInfo):\n"
+           "    def _encodeFilenameFlags(self):\n"
+           "        return self.raw, self.flag_bits\n"
+           "def raw(z, name, data=b'x', system=0, flags=0, extra=b''):\n"
+           "    info = RawInfo(name.decode('latin-1'))\n"
+           "    info.raw, info.create_system, info.extra = name, system, extra\n"
+           "    info.flag_bits |= flags\n"
+           "    info.external_attr = 0o644 << 16 if system == 3 else 0\n"
+           "    z.writestr(info, data)\n"
            "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
                + body,
            {archive.string()});
+}
+
+// Runs a program by absolute path in `folder`; the test fails unless it exits with 0.
+inline void runIn(const std::filesystem::path& folder, const std::string& program, const std::vector<std::string>& arguments)
+{
+    ProcessOptions options;
+    options.workingDirectory = folder.string();
+    const auto result = runProcess(program, arguments, options);
+    ASSERT_TRUE(result.succeeded()) << program << " exited with " << result.exitStatus;
+}
+
+// A folder `name` of two files whose text compresses (so that a tool really uses the
+// method it is asked for) and a subfolder, in `parent`.
+inline std::filesystem::path sampleFolder(const std::filesystem::path& parent, const std::string& name = "Folder")
+{
+    std::string text;
+    for (int line = 0; line < 400; ++line)
+        text += "line " + std::to_string(line) + " of a text that compresses well\n";
+    std::filesystem::create_directories(parent / name / "sub");
+    std::ofstream(parent / name / "a.txt") << text;
+    std::ofstream(parent / name / "sub" / "b.txt") << "b: " << text;
+    return parent / name;
+}
+
+// The archive of `input` as 7-Zip writes it ("7z a -tzip", then `options`: "-pPASSWORD",
+// "-mem=AES256", "-mm=LZMA"...), run in the input's parent folder.
+inline void zipWith7z(const std::filesystem::path& archive, const std::filesystem::path& input,
+                      const std::vector<std::string>& options)
+{
+    std::vector<std::string> arguments{"a", "-tzip", "-bd", "-y"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(archive.string());
+    arguments.push_back(input.filename().string());
+    runIn(input.parent_path(), "/usr/bin/7z", arguments);
+}
+
+// "zip -r -e" of `input`, the password typed at zip's two prompts as a person types it:
+// each once zip has switched echo off.
+inline void zipEncryptingAtThePrompt(const std::filesystem::path& archive, const std::filesystem::path& input,
+                                     const std::string& password)
+{
+    const std::string script = "set timeout 30\n"
+                               "proc answer {text} {\n"
+                               "    global spawn_out\n"
+                               "    for {set i 0} {$i < 2000} {incr i} {\n"
+                               "        if {[catch {exec /bin/stty -a < $spawn_out(slave,name)} modes]} break\n"
+                               "        if {[regexp {(^|\\s)-echo(\\s|$)} $modes]} break\n"
+                               "        after 5\n"
+                               "    }\n"
+                               "    send -- \"$text\\r\"\n"
+                               "}\n"
+                               "spawn -noecho /usr/bin/zip -q -r -e $env(ARCHIVE) $env(INPUT)\n"
+                               "expect \"Enter password:\"\n"
+                               "answer $env(PASSWORD)\n"
+                               "expect \"Verify password:\"\n"
+                               "answer $env(PASSWORD)\n"
+                               "expect eof\n"
+                               "exit [lindex [wait] 3]\n";
+    ProcessOptions options;
+    options.workingDirectory = input.parent_path().string();
+    options.extraEnvironment = {{"ARCHIVE", archive.string()}, {"INPUT", input.filename().string()}, {"PASSWORD", password}};
+    ASSERT_EQ(runProcess("/usr/bin/expect", {"-c", script}, options).exitStatus, 0);
 }
 
 // `mode` is tarfile's: "w", "w:gz", "w:bz2".

@@ -1,24 +1,22 @@
 #include "Converters/Archive/ArchiveProcessor.h"
 
-#include "Converters/Archive/ArchiveEntries.h"
 #include "Converters/Archive/ArchivePasswordDialogue.h"
-#include "Converters/Archive/EscapingEntries.h"
-#include "Converters/Archive/ExtractionSpace.h"
-#include "Converters/Archive/ExtractionStaging.h"
+#include "Converters/Archive/ArchiveTools.h"
+#include "Converters/Archive/UnreadableItems.h"
+#include "Converters/Archive/ZipUtf8Names.h"
 #include "Converters/ConversionCancelled.h"
 #include "Converters/ConversionError.h"
 #include "Converters/LibraryErrors.h"
 #include "Converters/OutputNaming.h"
 #include "Converters/RowAdapters.h"
 #include "Models/ActionIds.h"
-#include "Platform/ArchiveProbe.h"
 #include "Platform/ArchiveToolArguments.h"
-#include "Platform/FreeSpace.h"
 #include "Platform/PathNames.h"
 #include "Platform/PlatformError.h"
 #include "Platform/ProcessRunner.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <system_error>
 
@@ -29,74 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const compressionFailed = "ZIP compression failed";
-const char* const extractionFailed = "Failed to extract archive";
-
-// Throws ConversionCancelled when the tool was ended by `options.stop`.
-ProcessResult runTool(const std::string& tool, const std::vector<std::string>& arguments, const ProcessOptions& options = {})
-{
-    ProcessResult result = runProcess(tool, arguments, options);
-    if (!result.launched)
-        throw PlatformError("The archive tool \u201C" + lastPathComponent(tool)
-                            + "\u201D could not be started: " + result.launchError + ".");
-    if (result.cancelled)
-        throw ConversionCancelled{};
-    return result;
-}
-
-ProcessOptions stoppedBy(std::stop_token stop)
-{
-    ProcessOptions options;
-    options.stop = std::move(stop);
-    return options;
-}
-
-ProcessResult runTool(const std::string& tool, const std::vector<std::string>& arguments, std::stop_token stop)
-{
-    return runTool(tool, arguments, stoppedBy(std::move(stop)));
-}
-
-ProcessOptions dialogueOptions(std::map<std::string, std::string> environment, std::stop_token stop = {})
-{
-    ProcessOptions options;
-    options.extraEnvironment = std::move(environment);
-    options.stop = std::move(stop);
-    return options;
-}
-
-ProcessResult runDialogue(const std::string& script, std::map<std::string, std::string> environment, std::stop_token stop = {})
-{
-    return runTool(ToolPaths::current().expect, {"-c", script}, dialogueOptions(std::move(environment), std::move(stop)));
-}
-
-// What must hold before anything is extracted. An archive libarchive cannot list passes:
-// the extracted tree is checked all the same, and the tool's writing is watched.
-void checkBeforeExtracting(const fs::path& url, const std::string& password, const fs::path& outputFolder)
-{
-    const auto entries = readArchiveEntries(url, password);
-    if (!entries)
-        return;
-    refuseEntriesWritingOutside(url, *entries);
-    refuseWhatCannotFit(*entries, outputFolder);
-}
-
-// Runs a tool that extracts into `staging`, ended when the volume runs short of space:
-// an archive can hold more than it states, and other programs write to the volume too.
-ProcessResult runExtracting(const ExtractionStaging& staging, const std::string& tool, const std::vector<std::string>& arguments,
-                            ProcessOptions options)
-{
-    const FreeSpace::Watch watch(staging.path(), options.stop);
-    options.stop = watch.stopToken();
-    try {
-        const ProcessResult result = runTool(tool, arguments, options);
-        if (!result.succeeded() && watch.ranShort())
-            throw PlatformError(FreeSpace::notEnoughMessage);
-        return result;
-    } catch (const ConversionCancelled&) {
-        if (watch.ranShort())
-            throw PlatformError(FreeSpace::notEnoughMessage);
-        throw;
-    }
-}
 
 // The archive being built; removed when the operation leaves before `keep`.
 class ArchiveUnderConstruction {
@@ -141,6 +71,13 @@ void refuseNameClashes(const std::vector<fs::path>& urls)
     }
 }
 
+// What zip cannot read would otherwise fail the whole archive without saying which it was.
+void refuseUnreadableInputs(const std::vector<fs::path>& urls)
+{
+    for (const auto& url : urls)
+        refuseUnreadableItems(inputPath(url));
+}
+
 // zip creates the archive, but not the folder that holds it.
 fs::path archiveFor(const std::vector<fs::path>& urls, const fs::path& outputFolder)
 {
@@ -154,7 +91,7 @@ void runZip(const fs::path& dropped, const fs::path& folder, std::vector<std::st
     ProcessOptions options;
     options.workingDirectory = folder.string();
     options.stop = stop;
-    if (!runTool(ToolPaths::current().zip, arguments, options).succeeded())
+    if (!ArchiveTools::run(ToolPaths::current().zip, arguments, options).succeeded())
         throw ConversionError::exportFailed(dropped, compressionFailed);
 }
 
@@ -231,46 +168,46 @@ void compressToZipAt(const std::vector<fs::path>& urls, const fs::path& archive,
     }
 }
 
-// The tools read a password typed at a terminal: at most 80 bytes, and control
-// characters would act as editing keys, silently making it another password.
-constexpr std::size_t longestPassword = 80;
-
-bool canBeTyped(const std::string& password)
-{
-    if (password.size() > longestPassword)
-        return false;
-    return std::none_of(password.begin(), password.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7f;
-    });
-}
-
 void refuseUntypablePassword(const std::string& password)
 {
-    if (password.size() > longestPassword)
+    if (password.size() > ArchiveTools::longestTypedPassword)
         throw PlatformError("The password is too long: an archive password can have at most 80 bytes.");
-    if (!canBeTyped(password))
+    if (!ArchiveTools::canBeTyped(password))
         throw PlatformError("The password contains control characters, which an archive password cannot hold.");
 }
 
 void encrypt(const fs::path& archive, const std::string& password, const std::stop_token& stop)
 {
     using namespace ArchivePasswordDialogue;
-    const auto result = runDialogue(
+    const auto result = ArchiveTools::runDialogue(
         encryptScript(),
         {{toolVariable, ToolPaths::current().zipcloak}, {archiveVariable, archive.string()}, {passwordVariable, password}}, stop);
     if (!result.succeeded())
         throw ConversionError::encryptionFailed();
 }
 
-// An encrypted archive does not test sound without its password: unzip says 82, or 1 or 2
-// when a wrong password passed the one-byte check. Only an archive of empty entries can
-// pass with a wrong password, so a pass is tried again with other wrong ones before it counts.
+// unzip's exit status when the entries need a password, and when their content fails its
+// check (a damaged archive, or a wrong password that passed the one-byte password check).
+constexpr int unzipPasswordExitStatus = 82;
+constexpr bool unzipContentCheckFailed(int exitStatus)
+{
+    return exitStatus == 1 || exitStatus == 2;
+}
+
+// Traditional ZIP encryption checks a password against one byte of each entry's header, so
+// one wrong password in 256 passes that check and fails only on the entry's content, as a
+// damaged archive does. An encrypted archive does not test sound without its password:
+// unzip says 82, or 1 or 2 when a wrong password passed the check. Only an archive of empty
+// entries can pass with a wrong password, so a pass is tried again with other wrong ones
+// before it counts.
+constexpr std::array<const char*, 4> wrongPasswordsToTry{"", "1", "2", "3"};
+
 void verifyEncrypted(const fs::path& archive, const std::stop_token& stop)
 {
     const ArchiveToolArguments::UnzipArchivePath unzipPath(archive);
     for (const char* wrongPassword : wrongPasswordsToTry) {
-        const auto result = runTool(ToolPaths::current().unzip, {"-t", "-P", wrongPassword, unzipPath.argument()}, stop);
+        const auto result = ArchiveTools::run(ToolPaths::current().unzip, {"-t", "-P", wrongPassword, unzipPath.argument()},
+                                              stop);
         if (result.killedBySignal)
             break;
         if (result.exitStatus == unzipPasswordExitStatus || unzipContentCheckFailed(result.exitStatus))
@@ -281,11 +218,6 @@ void verifyEncrypted(const fs::path& archive, const std::stop_token& stop)
     throw ConversionError::encryptionFailed();
 }
 
-std::string statusText(const ProcessResult& result)
-{
-    return result.killedBySignal ? "killed by a signal" : "exit " + std::to_string(result.exitStatus);
-}
-
 } // namespace
 
 void compressToZip(const std::vector<fs::path>& urls, const fs::path& outputFolder, std::stop_token stop)
@@ -294,8 +226,10 @@ void compressToZip(const std::vector<fs::path>& urls, const fs::path& outputFold
         return;
     translatingLibraryErrors(urls.front(), [&] {
         refuseNameClashes(urls);
+        refuseUnreadableInputs(urls);
         ArchiveUnderConstruction archive(archiveFor(urls, outputFolder));
         compressToZipAt(urls, archive.path(), stop);
+        markUtf8Names(archive.path());
         throwIfStopped(stop);
         archive.keep();
     });
@@ -309,92 +243,15 @@ void compressToZipWithPassword(const std::vector<fs::path>& urls, const std::str
     translatingLibraryErrors(urls.front(), [&] {
         refuseUntypablePassword(password);
         refuseNameClashes(urls);
+        refuseUnreadableInputs(urls);
         ArchiveUnderConstruction archive(archiveFor(urls, outputFolder));
         compressToZipAt(urls, archive.path(), stop);
         encrypt(archive.path(), password, stop);
+        markUtf8Names(archive.path()); // zipcloak writes the local headers anew
         verifyEncrypted(archive.path(), stop);
         throwIfStopped(stop);
         archive.keep();
     });
-}
-
-void extractArchive(const fs::path& url, const fs::path& outputFolder, std::stop_token stop)
-{
-    if (lowercased(pathExtension(url)) == "zip")
-        extractZipArchive(url, outputFolder, stop);
-    else
-        extractTarArchive(url, outputFolder, stop);
-}
-
-void extractZipArchive(const fs::path& url, const fs::path& outputFolder, std::stop_token stop)
-{
-    translatingLibraryErrors(url, [&] {
-        checkBeforeExtracting(url, "", outputFolder);
-        const ArchiveToolArguments::UnzipArchivePath unzipPath(url);
-        ExtractionStaging staging(outputFolder, stop);
-        const auto result = runExtracting(staging, ToolPaths::current().unzip,
-                                          {"-o", "-q", unzipPath.argument(), "-d", staging.path().string()}, stoppedBy(stop));
-        if (!result.succeeded())
-            throw ConversionError::exportFailed(url, extractionFailed);
-        staging.publish(url);
-    });
-}
-
-void extractTarArchive(const fs::path& url, const fs::path& outputFolder, std::stop_token stop)
-{
-    translatingLibraryErrors(url, [&] {
-        checkBeforeExtracting(url, "", outputFolder);
-        ExtractionStaging staging(outputFolder, stop);
-        // Extracted files belong to whoever extracts them, with that user's umask, and a
-        // name with a colon is a local file, not a remote host.
-        const auto result = runExtracting(staging, ToolPaths::current().tar,
-                                          {"-xf", fs::absolute(url).string(), "-C", staging.path().string(), "--no-same-owner",
-                                           "--no-same-permissions", "--force-local"},
-                                          stoppedBy(stop));
-        if (!result.succeeded())
-            throw ConversionError::exportFailed(url, extractionFailed);
-        staging.publish(url);
-    });
-}
-
-void extractArchiveWithPassword(const fs::path& url, const std::string& password, const fs::path& outputFolder,
-                                std::stop_token stop)
-{
-    using namespace ArchivePasswordDialogue;
-    translatingLibraryErrors(url, [&] {
-        if (!canBeTyped(password)) // no archive the tools made can have such a password
-            throw ConversionError::incorrectPassword();
-        checkBeforeExtracting(url, password, outputFolder);
-        const ArchiveToolArguments::UnzipArchivePath unzipPath(url);
-        ExtractionStaging staging(outputFolder, stop);
-        const auto result = runExtracting(staging, ToolPaths::current().expect, {"-c", extractScript()},
-                                          dialogueOptions({{toolVariable, ToolPaths::current().unzip},
-                                                           {archiveVariable, unzipPath.argument()},
-                                                           {destinationVariable, staging.path().string()},
-                                                           {passwordVariable, password}},
-                                                          stop));
-        if (!result.killedBySignal && result.exitStatus == passwordRejectedStatus)
-            throw ConversionError::incorrectPassword();
-        if (!result.succeeded())
-            throw ConversionError::exportFailed(url, std::string(extractionFailed) + " (" + statusText(result) + ")");
-        staging.publish(url);
-    });
-}
-
-bool testPassword(const fs::path& url, const std::string& password)
-{
-    using namespace ArchivePasswordDialogue;
-    if (!canBeTyped(password))
-        return false;
-    try {
-        const ArchiveToolArguments::UnzipArchivePath unzipPath(url);
-        return runDialogue(testScript(), {{toolVariable, ToolPaths::current().unzip},
-                                          {archiveVariable, unzipPath.argument()},
-                                          {passwordVariable, password}})
-            .succeeded();
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 DispatchTable rows()

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -151,6 +152,52 @@ ExtractionStaging::~ExtractionStaging()
         }
         fs::remove_all(staging_, error);
     }
+}
+
+bool ExtractionStaging::isEmpty() const
+{
+    return fs::is_empty(staging_);
+}
+
+namespace {
+
+fs::path normalName(const std::string& path)
+{
+    fs::path name = fs::path(path).lexically_normal();
+    return name.has_filename() ? name : name.parent_path();
+}
+
+bool isThere(const ArchiveEntry& entry, const fs::path& path)
+{
+    std::error_code error;
+    const auto status = fs::symlink_status(path, error);
+    switch (entry.kind) {
+    case ArchiveEntry::Kind::file: return fs::is_regular_file(status) && fs::file_size(path, error) == entry.size && !error;
+    case ArchiveEntry::Kind::folder: return fs::is_directory(status);
+    case ArchiveEntry::Kind::symbolicLink: return fs::is_symlink(status);
+    default: return fs::exists(status);
+    }
+}
+
+} // namespace
+
+std::optional<std::string> ExtractionStaging::firstMissing(const std::vector<ArchiveEntry>& entries) const
+{
+    makeTraversable(staging_, stop_);
+    std::map<fs::path, const ArchiveEntry*> lastOfName;
+    for (const auto& entry : entries)
+        lastOfName[normalName(entry.path)] = &entry;
+    for (const auto& entry : entries)
+        if (lastOfName[normalName(entry.path)] == &entry && !isThere(entry, staging_ / normalName(entry.path)))
+            return entry.path;
+    return std::nullopt;
+}
+
+void ExtractionStaging::clear()
+{
+    makeTraversable(staging_, stop_);
+    for (const auto& entry : fs::directory_iterator(staging_))
+        fs::remove_all(entry.path());
 }
 
 void ExtractionStaging::publish(const fs::path& archive)

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "Converters/Archive/ArchiveEntries.h"
+
 #include <filesystem>
+#include <optional>
 #include <stop_token>
+#include <string>
+#include <vector>
 
 namespace vantory {
 
@@ -20,6 +25,14 @@ public:
     ExtractionStaging& operator=(const ExtractionStaging&) = delete;
 
     const std::filesystem::path& path() const { return staging_; }
+
+    bool isEmpty() const;
+    // The name of the first of `entries` that is not in the folder as the archive states
+    // it: a file (of its stated size), a folder or a link. Of entries of one name the last
+    // counts, as it is the one written last. None when every entry is there.
+    std::optional<std::string> firstMissing(const std::vector<ArchiveEntry>& entries) const;
+    // Removes what was extracted, for another try.
+    void clear();
 
     // Checks what was extracted and moves it into the output folder. Nothing there is
     // replaced: a folder of the same name is merged with, anything else of the same name
