@@ -3,6 +3,7 @@
 #include "Converters/Data/JsonErrors.h"
 #include "support/OutputFolder.h"
 #include "support/PlistFixtures.h"
+#include "support/Python.h"
 
 #include <clocale>
 #include <cstdint>
@@ -82,7 +83,7 @@ const char* const plistHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pl
 
 TEST_F(YamlAndPlist, YamlValuesAreTyped)
 {
-    const json object = json::parse(yaml("port: 8080\n"
+    const std::string content = yaml("port: 8080\n"
                                          "ratio: 0.5\n"
                                          "debug: true\n"
                                          "off: false\n"
@@ -107,9 +108,16 @@ TEST_F(YamlAndPlist, YamlValuesAreTyped)
                                          "infinite: inf\n"
                                          "notANumber: NaN\n"
                                          "huge: 1e999\n"
+                                         "beyond: 1e99999\n"
                                          "trailing: x # kept\n"
                                          ": no key\n")
-                                        .content);
+                                        .content;
+    // Numbers past what a double or 64 bits hold are written as they stood (the JSON
+    // library cannot read 1e999 back).
+    const std::string huge = "  \"huge\": 1e999,\n";
+    ASSERT_NE(content.find(huge), std::string::npos) << content;
+    EXPECT_NE(content.find("\"big\": 9223372036854775808,"), std::string::npos) << content;
+    const json object = json::parse(std::string(content).erase(content.find(huge), huge.size()));
     const json expected = {
         {"port", 8080},
         {"ratio", 0.5},
@@ -126,20 +134,19 @@ TEST_F(YamlAndPlist, YamlValuesAreTyped)
         {"a", "b: c"},
         {"nested", 1},
         {"- k", "v"},
-        {"big", 9223372036854775808.0},
+        {"big", 9223372036854775808ULL},
         {"negative", -42},
         {"plus", 7},
         {"hex", 16.0},
         {"infinite", "inf"},
         {"notANumber", "NaN"},
-        {"huge", "1e999"},
+        {"beyond", "1e99999"},
         {"trailing", "x # kept"},
         {"", "no key"},
     };
     EXPECT_EQ(object, expected);
     EXPECT_TRUE(object["port"].is_number_integer());
     EXPECT_TRUE(object["ratio"].is_number_float());
-    EXPECT_TRUE(object["big"].is_number_float());
 }
 
 TEST_F(YamlAndPlist, YamlOutputIsPrettySortedAndLaterKeysWin)
@@ -185,6 +192,39 @@ TEST_F(YamlAndPlist, XmlPropertyListBecomesSortedJson)
                            {"list", {"x", json::object(), json::array()}}};
     EXPECT_EQ(written.content, expected.dump(2));
     EXPECT_TRUE(std::regex_match(written.path.filename().string(), std::regex("settings_[0-9a-f]{8}\\.json")));
+}
+
+// Python's plistlib writes the XML form; re-encoded to UTF-16 in both byte orders, with
+// the byte-order mark or without it (readers tell it by "<?"), and UTF-8 with a mark, it
+// converts to the same JSON, which Python's json module writes the same way.
+TEST_F(YamlAndPlist, XmlPropertyListsInUtf16AndWithByteOrderMarksAreRead)
+{
+    python("import json, plistlib, sys\n"
+           "value = {'name': 'caf\\u00e9 \\u4e2d\\u6587 \\U0001F600', 'count': 3, 'ratio': 0.25, 'big': 2**63,\n"
+           "         'list': [True, 'x', -5, {'k': 1.5}], 'empty': {}}\n"
+           "xml = plistlib.dumps(value, fmt=plistlib.FMT_XML).decode()\n"
+           "utf16 = xml.replace('encoding=\"UTF-8\"', 'encoding=\"UTF-16\"')\n"
+           "forms = {'utf8': xml.encode(), 'utf8-bom': b'\\xef\\xbb\\xbf' + xml.encode(),\n"
+           "         'utf16le-bom': b'\\xff\\xfe' + utf16.encode('utf-16-le'), 'utf16be-bom': b'\\xfe\\xff' + utf16.encode('utf-16-be'),\n"
+           "         'utf16le': utf16.encode('utf-16-le'), 'utf16be': utf16.encode('utf-16-be')}\n"
+           "for name, data in forms.items():\n"
+           "    assert plistlib.loads(data, fmt=plistlib.FMT_XML) == value, name\n"
+           "    open(sys.argv[1] + '/' + name + '.plist', 'wb').write(data)\n"
+           "open(sys.argv[1] + '/expected.json', 'w', encoding='utf-8').write(\n"
+           "    json.dumps(value, indent=2, sort_keys=True, ensure_ascii=False))\n",
+           {dir.path().string()});
+    const std::string expected = readFile(dir / "expected.json");
+    for (const std::string form : {"utf8", "utf8-bom", "utf16le-bom", "utf16be-bom", "utf16le", "utf16be"}) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(plist(readFile(dir / (form + ".plist"))).content, expected);
+        fs::remove_all(out());
+    }
+
+    const std::string utf16 = readFile(dir / "utf16le-bom.plist");
+    expectPlistRefused(utf16 + "<"); // an odd byte
+    const std::size_t name = utf16.find(std::string("c\0a\0f\0", 6));
+    ASSERT_NE(name, std::string::npos);
+    expectPlistRefused(std::string(utf16).insert(name, std::string("\0\xD8", 2))); // a lone surrogate
 }
 
 TEST_F(YamlAndPlist, BinaryPropertyListIsAccepted)

@@ -1,5 +1,7 @@
 #include "Platform/ExtractiveSummary.h"
 
+#include "Platform/UnspacedScripts.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -20,20 +22,70 @@ namespace {
 
 // Sentences shorter than this say too little to summarise anything; longer ones would
 // eat the word budget (both limits are in words).
-constexpr int shortestSentence = 6;
-constexpr int longestSentence = 45;
+constexpr double shortestSentence = 6;
+constexpr double longestSentence = 45;
 constexpr int mostSections = 4;
 constexpr int fewestSections = 2;
 constexpr int mostSentencesPerSection = 3;
 constexpr double damping = 0.85;
 constexpr int rankIterations = 40;
+// The ranking compares every sentence with every other: past this many candidates it
+// ranks an even sample of them, so that its work stays bounded whatever the text.
+constexpr std::size_t mostRankedSentences = 1000;
+// In scripts written without spaces a character counts as this much of a word.
+constexpr double wordsPerUnspacedLetter = 0.5;
 
 struct Sentence {
     QString text;
-    int words = 0;
-    std::map<QString, double> weights; // TF-IDF of its terms
+    double words = 0;
+    std::vector<std::pair<int, double>> weights; // TF-IDF of its terms, by term number, ascending
+    double squaredNorm = 0;
     double rank = 0;
 };
+
+// The code points just before and at position `at`; 0 past either end.
+char32_t codePointBefore(const QString& text, qsizetype at)
+{
+    if (at >= 2 && text[at - 1].isLowSurrogate() && text[at - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(text[at - 2], text[at - 1]);
+    return at <= 0 ? 0 : text[at - 1].unicode();
+}
+
+char32_t codePointAt(const QString& text, qsizetype at)
+{
+    if (at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[at], text[at + 1]);
+    return at >= text.size() ? 0 : text[at].unicode();
+}
+
+bool isQuotationMark(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Punctuation_InitialQuote || category == QChar::Punctuation_FinalQuote;
+}
+
+// Whether `before` ends and `after` starts in Chinese or Japanese, quotation marks aside
+// (those text shares with other scripts): such neighbours have no space between them.
+bool meetWithoutSpace(const QString& before, const QString& after)
+{
+    qsizetype end = before.size();
+    while (end > 0 && isQuotationMark(codePointBefore(before, end)))
+        end -= codePointBefore(before, end) > 0xFFFF ? 2 : 1;
+    qsizetype start = 0;
+    while (start < after.size() && isQuotationMark(codePointAt(after, start)))
+        start += codePointAt(after, start) > 0xFFFF ? 2 : 1;
+    return UnspacedScripts::isChineseOrJapanese(codePointBefore(before, end))
+           && UnspacedScripts::isChineseOrJapanese(codePointAt(after, start));
+}
+
+// Two stretches of text joined as the reader expects: with a space between them, but
+// none between Chinese or Japanese, which have none between words.
+void append(QString& text, const QString& more)
+{
+    if (!text.isEmpty() && !meetWithoutSpace(text, more))
+        text += QLatin1Char(' ');
+    text += more;
+}
 
 const QSet<QString>& stopWords()
 {
@@ -79,10 +131,12 @@ const QRegularExpression& beforeBullet()
     return before;
 }
 
-// A full stop, a question or an exclamation mark that ends a sentence.
+// A full stop, a question or an exclamation mark that ends a sentence: followed by white
+// space, except in Chinese and Japanese, which put none after them.
 bool holdsSentenceEnds(const QString& text)
 {
-    static const QRegularExpression end(QStringLiteral("[.!?\u2026\u3002\uFF01\uFF1F][\"'\u201D\u2019)\\]]*(?:\\s|$)"));
+    static const QRegularExpression end(QStringLiteral(
+        "[.!?\u2026\u0964\u0965\u061F\u06D4\u1362][\"'\u201D\u2019)\\]]*(?:\\s|$)|[\u3002\uFF01\uFF1F\uFF61]"));
     return text.contains(end);
 }
 
@@ -111,11 +165,32 @@ QStringList passages(const QString& text)
                     continue;
                 if (!prose || startsItem)
                     flush();
-                current += (current.isEmpty() ? QString() : QStringLiteral(" ")) + item;
+                append(current, item);
             }
         flush();
     }
     return result;
+}
+
+// Thai and Lao end a sentence with a space: one between two of their characters splits.
+QStringList splitAtSentenceSpaces(const QString& sentence)
+{
+    QStringList result;
+    qsizetype start = 0;
+    for (qsizetype at = sentence.indexOf(QLatin1Char(' ')); at != -1; at = sentence.indexOf(QLatin1Char(' '), at + 1)) {
+        if (UnspacedScripts::endsSentencesWithSpaces(codePointBefore(sentence, at))
+            && UnspacedScripts::endsSentencesWithSpaces(codePointAt(sentence, at + 1))) {
+            result.append(sentence.mid(start, at - start));
+            start = at + 1;
+        }
+    }
+    result.append(sentence.mid(start));
+    return result;
+}
+
+bool opensQuoteOrBracket(QChar c)
+{
+    return c.category() == QChar::Punctuation_InitialQuote || c.category() == QChar::Punctuation_Open;
 }
 
 QStringList sentencesOf(const QString& passage)
@@ -124,11 +199,22 @@ QStringList sentencesOf(const QString& passage)
     QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, passage);
     qsizetype start = 0;
     while (finder.toNextBoundary() != -1) {
-        const QString sentence = passage.mid(start, finder.position() - start).trimmed();
-        if (!sentence.isEmpty())
-            result.append(sentence);
-        start = finder.position();
+        qsizetype end = finder.position();
+        // Without a space after a full stop, as in Chinese, the next sentence's opening
+        // quotation mark ends up before the boundary: it belongs after it.
+        while (end > start + 1 && opensQuoteOrBracket(passage[end - 1]))
+            --end;
+        if (end > start && opensQuoteOrBracket(passage[end - 1]))
+            end = finder.position();
+        for (const QString& part : splitAtSentenceSpaces(passage.mid(start, end - start).trimmed()))
+            if (!part.isEmpty())
+                result.append(part);
+        start = end;
     }
+    if (start < passage.size())
+        for (const QString& part : splitAtSentenceSpaces(passage.mid(start).trimmed()))
+            if (!part.isEmpty())
+                result.append(part);
     return result;
 }
 
@@ -138,16 +224,84 @@ QStringList tokensOf(const QString& text)
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+// A piece of text as its length is counted: a token between spaces is one word, except
+// that in scripts written without spaces each letter counts on its own, for part of a
+// word, and the punctuation beside them for nothing.
+struct Unit {
+    QString text;
+    double words;
+    bool followsSpace;
+};
+
+bool hasLetterOrNumber(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+std::vector<Unit> unitsOf(const QString& text)
+{
+    std::vector<Unit> units;
+    for (const QString& token : tokensOf(text)) {
+        const QList<uint> codePoints = token.toUcs4();
+        if (std::none_of(codePoints.begin(), codePoints.end(), [](uint c) { return UnspacedScripts::isUnspacedLetter(c); })) {
+            units.push_back({token, 1, true});
+            continue;
+        }
+        const std::size_t firstOfToken = units.size();
+        QString other;
+        const auto endOther = [&] {
+            if (!other.isEmpty())
+                units.push_back({std::exchange(other, QString()), hasLetterOrNumber(other) ? 1.0 : 0.0, false});
+        };
+        for (const uint c : codePoints) {
+            const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+            if (UnspacedScripts::isUnspacedLetter(c)) {
+                endOther();
+                units.push_back({character, wordsPerUnspacedLetter, false});
+            } else if (QChar::isMark(c) && other.isEmpty() && units.size() > firstOfToken) {
+                units.back().text += character; // a vowel sign or tone mark belongs to its letter
+            } else {
+                other += character;
+            }
+        }
+        endOther();
+        units[firstOfToken].followsSpace = true;
+    }
+    return units;
+}
+
+double lengthInWords(const QString& text)
+{
+    double words = 0;
+    for (const Unit& unit : unitsOf(text))
+        words += unit.words;
+    return words;
+}
+
+bool isUnspacedWord(const QString& word)
+{
+    return !word.isEmpty() && UnspacedScripts::isUnspacedLetter(codePointAt(word, 0));
+}
+
+// Runs of letters and numbers, lower-cased; a change between a script written without
+// spaces and any other also ends a word.
 QStringList wordsOf(const QString& sentence)
 {
     QStringList words;
     QString current;
-    for (const QChar c : sentence) {
-        if (c.isLetterOrNumber() || (c == QLatin1Char('\'') && !current.isEmpty())) {
-            current.append(c.toLower());
+    bool currentIsUnspaced = false;
+    for (const uint c : sentence.toUcs4()) {
+        const char32_t lower = QChar::toLower(c);
+        const bool unspaced = UnspacedScripts::isUnspacedLetter(c);
+        const bool partOfWord = QChar::isLetterOrNumber(c) || (!current.isEmpty() && (c == '\'' || QChar::isMark(c)));
+        if (partOfWord && !current.isEmpty() && unspaced != currentIsUnspaced && !QChar::isMark(c))
+            words.append(std::exchange(current, QString()));
+        if (partOfWord) {
+            if (current.isEmpty())
+                currentIsUnspaced = unspaced;
+            current.append(QString::fromUcs4(&lower, 1));
         } else if (!current.isEmpty()) {
-            words.append(current);
-            current.clear();
+            words.append(std::exchange(current, QString()));
         }
     }
     if (!current.isEmpty())
@@ -160,21 +314,75 @@ bool isTerm(const QString& word)
     return word.size() >= 3 && !stopWords().contains(word) && word.front().isLetter();
 }
 
-int wordCount(const QString& text)
+qsizetype unspacedLetterCount(const QString& text)
 {
-    return static_cast<int>(tokensOf(text).size());
+    const QList<uint> codePoints = text.toUcs4();
+    return std::count_if(codePoints.begin(), codePoints.end(), [](uint c) { return UnspacedScripts::isUnspacedLetter(c); });
+}
+
+// A run of text in a script written without spaces: the words the platform's word breaker
+// finds in it (it knows Thai words), and where it tells only letters apart (Chinese,
+// Japanese, Lao...), every pair of neighbouring letters.
+void appendUnspacedTerms(const QString& run, QStringList& terms)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, run);
+    QString previousLetter;
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const QString segment = run.mid(start, finder.position() - start);
+        start = finder.position();
+        if (unspacedLetterCount(segment) >= 2) {
+            terms.append(segment);
+            previousLetter.clear();
+            continue;
+        }
+        if (!previousLetter.isEmpty())
+            terms.append(previousLetter + segment);
+        previousLetter = segment;
+    }
+}
+
+// What sentences are compared by: the words that say something, and the words or letter
+// pairs of scripts written without spaces.
+QStringList termsOf(const QString& sentence)
+{
+    QStringList terms;
+    for (const QString& word : wordsOf(sentence)) {
+        if (isUnspacedWord(word))
+            appendUnspacedTerms(word, terms);
+        else if (isTerm(word))
+            terms.append(word);
+    }
+    return terms;
 }
 
 // Pieces of at most `longestSentence` words.
 std::vector<Sentence> cutToLength(const Sentence& sentence)
 {
-    const QStringList tokens = tokensOf(sentence.text);
     std::vector<Sentence> pieces;
-    for (qsizetype first = 0; first < tokens.size(); first += longestSentence) {
-        const QString text = tokens.mid(first, longestSentence).join(QLatin1Char(' '));
-        pieces.push_back({text, wordCount(text), {}, 0});
+    Sentence piece;
+    for (const Unit& unit : unitsOf(sentence.text)) {
+        if (!piece.text.isEmpty() && piece.words + unit.words > longestSentence)
+            pieces.push_back(std::exchange(piece, Sentence()));
+        if (!piece.text.isEmpty() && unit.followsSpace)
+            piece.text += QLatin1Char(' ');
+        piece.text += unit.text;
+        piece.words += unit.words;
     }
+    if (!piece.text.isEmpty())
+        pieces.push_back(std::move(piece));
     return pieces;
+}
+
+// At most `count` of the sentences, spread evenly over the text, in its order.
+std::vector<Sentence> evenSample(std::vector<Sentence> sentences, std::size_t count)
+{
+    if (sentences.size() <= count)
+        return sentences;
+    std::vector<Sentence> sample;
+    for (std::size_t i = 0; i < count; ++i)
+        sample.push_back(std::move(sentences[i * sentences.size() / count]));
+    return sample;
 }
 
 // The text's sentences fit for a summary, in document order. When none is of a fitting
@@ -185,7 +393,7 @@ std::vector<Sentence> candidateSentences(const QString& text)
     for (const QString& passage : passages(text))
         for (const QString& sentence : sentencesOf(passage))
             if (!wordsOf(sentence).isEmpty())
-                all.push_back({sentence, wordCount(sentence), {}, 0});
+                all.push_back({sentence, lengthInWords(sentence), {}, 0, 0});
     std::vector<Sentence> fitting;
     std::copy_if(all.begin(), all.end(), std::back_inserter(fitting),
                  [](const Sentence& s) { return s.words >= shortestSentence && s.words <= longestSentence; });
@@ -198,34 +406,50 @@ std::vector<Sentence> candidateSentences(const QString& text)
     return fitting;
 }
 
-void weighTerms(std::vector<Sentence>& sentences)
+// Weighs each sentence's terms and returns the terms by number, in ascending order.
+std::vector<QString> weighTerms(std::vector<Sentence>& sentences)
 {
     std::map<QString, int> documentFrequency;
     std::vector<std::map<QString, int>> counts(sentences.size());
     for (std::size_t i = 0; i < sentences.size(); ++i) {
-        for (const QString& word : wordsOf(sentences[i].text))
-            if (isTerm(word))
-                ++counts[i][word];
+        for (const QString& term : termsOf(sentences[i].text))
+            ++counts[i][term];
         for (const auto& [term, count] : counts[i])
             ++documentFrequency[term];
     }
+    std::vector<QString> terms;
+    std::map<QString, int> numberOf;
+    for (const auto& [term, frequency] : documentFrequency) {
+        numberOf.emplace(term, static_cast<int>(terms.size()));
+        terms.push_back(term);
+    }
     const double total = static_cast<double>(sentences.size());
     for (std::size_t i = 0; i < sentences.size(); ++i)
-        for (const auto& [term, count] : counts[i])
-            sentences[i].weights[term] = count * (std::log((1 + total) / (1 + documentFrequency[term])) + 1);
+        for (const auto& [term, count] : counts[i]) {
+            const double weight = count * (std::log((1 + total) / (1 + documentFrequency[term])) + 1);
+            sentences[i].weights.emplace_back(numberOf[term], weight);
+            sentences[i].squaredNorm += weight * weight;
+        }
+    return terms;
 }
 
 double cosine(const Sentence& a, const Sentence& b)
 {
-    double dot = 0, normA = 0, normB = 0;
-    for (const auto& [term, weight] : a.weights) {
-        normA += weight * weight;
-        if (const auto other = b.weights.find(term); other != b.weights.end())
-            dot += weight * other->second;
+    if (a.squaredNorm <= 0 || b.squaredNorm <= 0)
+        return 0;
+    double dot = 0;
+    auto x = a.weights.begin();
+    auto y = b.weights.begin();
+    while (x != a.weights.end() && y != b.weights.end()) {
+        if (x->first < y->first) {
+            ++x;
+        } else if (y->first < x->first) {
+            ++y;
+        } else {
+            dot += x++->second * y++->second;
+        }
     }
-    for (const auto& [term, weight] : b.weights)
-        normB += weight * weight;
-    return normA > 0 && normB > 0 ? dot / std::sqrt(normA * normB) : 0;
+    return dot / std::sqrt(a.squaredNorm * b.squaredNorm);
 }
 
 // TextRank: a sentence ranks high when it is like many sentences that rank high.
@@ -269,25 +493,33 @@ QString titleCase(const QString& word)
 }
 
 // The two terms that weigh most in a section and are not yet another section's header.
-QString headerFor(const std::vector<Sentence>& sentences, std::size_t first, std::size_t last, QSet<QString>& taken)
+QString headerFor(const std::vector<Sentence>& sentences, const std::vector<QString>& termNames, std::size_t first,
+                  std::size_t last, QSet<QString>& taken)
 {
-    std::map<QString, double> weight;
+    std::map<int, double> weight;
     for (std::size_t i = first; i < last; ++i)
         for (const auto& [term, w] : sentences[i].weights)
             weight[term] += w;
-    std::vector<std::pair<QString, double>> terms(weight.begin(), weight.end());
+    std::vector<std::pair<int, double>> terms(weight.begin(), weight.end());
     std::stable_sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     QStringList chosen;
-    for (const auto& [term, w] : terms) {
+    bool unspaced = false;
+    for (const auto& [number, w] : terms) {
+        const QString& term = termNames[number];
         if (taken.contains(term))
             continue;
         taken.insert(term);
         chosen.append(titleCase(term));
+        unspaced = unspaced || isUnspacedWord(term);
         if (chosen.size() == 2)
             break;
     }
-    return chosen.isEmpty() ? QStringLiteral("Details") : chosen.join(QStringLiteral(" and "));
+    if (chosen.isEmpty())
+        return QStringLiteral("Details");
+    return chosen.join(unspaced ? QStringLiteral(" \u00B7 ") : QStringLiteral(" and "));
 }
+
+
 
 struct Section {
     QString header;
@@ -297,7 +529,10 @@ struct Section {
 
 class Writer {
 public:
-    explicit Writer(std::vector<Sentence> sentences) : sentences_(std::move(sentences)) { }
+    Writer(std::vector<Sentence> sentences, std::vector<QString> termNames)
+        : sentences_(std::move(sentences)), termNames_(std::move(termNames))
+    {
+    }
 
     std::vector<std::string> write()
     {
@@ -307,10 +542,10 @@ public:
         const auto takeaway = bestUnused(0, n);
         if (takeaway)
             used_.insert(*takeaway);
-        int words = sentences_[overview].words + (takeaway ? sentences_[*takeaway].words + 1 : 0);
+        double words = sentences_[overview].words + (takeaway ? sentences_[*takeaway].words + 1 : 0);
         auto sections = planSections();
         for (const auto& section : sections)
-            words += wordCount(section.header);
+            words += lengthInWords(section.header);
         fillSections(sections, words);
 
         std::vector<std::string> pieces{sentences_[overview].text.toStdString()};
@@ -321,7 +556,10 @@ public:
             std::sort(inOrder.begin(), inOrder.end());
             QString piece = QStringLiteral("\n\n**%1**\n").arg(section.header);
             for (std::size_t k = 0; k < inOrder.size(); ++k) {
-                piece += (k == 0 ? QString() : QStringLiteral(" ")) + sentences_[inOrder[k]].text;
+                const QString& sentence = sentences_[inOrder[k]].text;
+                if (k > 0 && !meetWithoutSpace(sentences_[inOrder[k - 1]].text, sentence))
+                    piece += QLatin1Char(' ');
+                piece += sentence;
                 pieces.push_back(piece.toStdString());
                 piece.clear();
             }
@@ -364,14 +602,14 @@ private:
                     section.candidates.push_back(index);
             if (section.candidates.empty())
                 continue;
-            section.header = headerFor(sentences_, first, last, headerTerms);
+            section.header = headerFor(sentences_, termNames_, first, last, headerTerms);
             sections.push_back(std::move(section));
         }
         return sections;
     }
 
     // Round by round, each section takes its next best sentence while the budget lasts.
-    void fillSections(std::vector<Section>& sections, int words) const
+    void fillSections(std::vector<Section>& sections, double words) const
     {
         for (int round = 0; round < mostSentencesPerSection; ++round) {
             for (auto& section : sections) {
@@ -388,6 +626,7 @@ private:
     }
 
     std::vector<Sentence> sentences_;
+    std::vector<QString> termNames_;
     std::set<std::size_t> used_;
 };
 
@@ -395,12 +634,12 @@ private:
 
 std::vector<std::string> write(const std::string& text)
 {
-    auto sentences = candidateSentences(QString::fromStdString(text));
+    auto sentences = evenSample(candidateSentences(QString::fromStdString(text)), mostRankedSentences);
     if (sentences.empty())
         return {};
-    weighTerms(sentences);
+    auto termNames = weighTerms(sentences);
     rank(sentences);
-    return Writer(std::move(sentences)).write();
+    return Writer(std::move(sentences), std::move(termNames)).write();
 }
 
 } // namespace vantory::ExtractiveSummary

@@ -5,7 +5,9 @@
 
 // A short structured summary made of a text's own sentences, chosen by TextRank over
 // TF-IDF sentence vectors: an overview sentence, two to four sections under a bold header,
-// and a "Takeaway" section, under 250 words. The same text always gives the same summary.
+// and a "Takeaway" section, under 250 words. In scripts written without spaces (Chinese,
+// Japanese, Thai...) a letter counts as half a word, so such a summary holds under 500 of
+// them. The same text always gives the same summary.
 namespace vantory::ExtractiveSummary {
 
 constexpr int wordLimit = 250;

@@ -1,5 +1,6 @@
 // The streaming JSON minifier: what it accepts the library reads too, and the minified
 // text reads back as the same document.
+#include "Converters/Data/JsonEventTypes.h"
 #include "Converters/Data/JsonMinifier.h"
 #include "FuzzSupport.h"
 
@@ -45,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VANTORY_FUZZ_CHECK(written.size() <= bytes.size());
     if (!nestsWithin(bytes, comparedDepth))
         return 0;
-    const nlohmann::json original = nlohmann::json::parse(bytes, nullptr, false);
-    const nlohmann::json minified = nlohmann::json::parse(written, nullptr, false);
+    // Read as the minifier reads, so that numbers past a double's range read too.
+    const data::JsonReader original = data::JsonReader::parse(bytes, nullptr, false);
+    const data::JsonReader minified = data::JsonReader::parse(written, nullptr, false);
     VANTORY_FUZZ_CHECK(!original.is_discarded());
     VANTORY_FUZZ_CHECK(original.is_object() || original.is_array());
     VANTORY_FUZZ_CHECK(!minified.is_discarded());

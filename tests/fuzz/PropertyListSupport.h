@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Converters/Data/JsonEventTypes.h"
+#include "Converters/Data/JsonWriter.h"
 #include "Converters/Data/PropertyListJson.h"
+#include "Converters/Data/XmlEncoding.h"
 #include "FuzzSupport.h"
 
 #include <memory>
+#include <optional>
 #include <plist/plist.h>
 
 // Shared by the XML and the binary property-list targets.
@@ -44,16 +48,23 @@ inline bool plistNestsWithin(plist_t node, int maxDepth, int depth = 1)
 }
 
 // A list the nesting check passes must really be that shallow once the library has read
-// it; and the conversion must either give JSON the writer takes or refuse the list.
-// `binary`: the form the nesting check reads; the library picks its reader by the magic.
+// it; and the conversion must either give JSON that the JSON library reads back or refuse
+// the list. `binary`: the form the nesting check reads; the library picks its reader by
+// the magic, and the XML form is read after its encoding is decoded.
 template <class NestsWithin>
-void checkPropertyList(std::string_view bytes, bool binary, NestsWithin nestsWithin)
+void checkPropertyList(std::string_view rawBytes, bool binary, NestsWithin nestsWithin)
 {
     nlohmann::json value;
-    if (succeeds([&] { value = data::jsonFromPropertyList(bytes); })) {
+    if (succeeds([&] { value = data::jsonFromPropertyList(rawBytes); })) {
         VANTORY_FUZZ_CHECK(value.is_object() || value.is_array());
-        (void)value.dump(2);
+        const std::string written = writtenText([&](OutputFile& out) { data::writeJson(value, out, data::JsonLayout::pretty); });
+        VANTORY_FUZZ_CHECK(!data::JsonReader::parse(written, nullptr, false).is_discarded());
     }
+    std::string decoded;
+    const std::optional<std::string_view> text = binary ? rawBytes : data::xmlTextAsUtf8(rawBytes, decoded);
+    if (!text)
+        return;
+    const std::string_view bytes = *text;
     const bool readAsBinary = bytes.starts_with("bplist00");
     if (!bytes.empty() && readAsBinary == binary && nestsWithin(bytes, checkedDepth)) {
         plist_t root = nullptr;

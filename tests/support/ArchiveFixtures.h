@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/ProcessRunner.h"
+#include "support/Python.h"
 #include "support/TempDir.h"
 #include "support/ToolPathsOverride.h"
 
@@ -15,15 +16,8 @@
 
 namespace vantory::test {
 
-// Runs a Python snippet (its zipfile and tarfile modules craft the archives that the
-// archive tools themselves would never write); sys.argv[1:] are the arguments.
-inline void python(const std::string& code, const std::vector<std::string>& arguments = {})
-{
-    std::vector<std::string> argv{"-c", code};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    ASSERT_EQ(runProcess("/usr/bin/python3", argv).exitStatus, 0) << code;
-}
-
+// Python's zipfile and tarfile modules (run through python()) craft the archives that the
+// archive tools themselves would never write.
 // `body` writes into the ZipFile z. Besides zipfile's own calls it may use
 // link(z, name, target) for a symbolic link, and raw(z, name, data, system, flags, extra)
 // for an entry whose name is stored as the bytes `name` and flagged only by `flags`, as

@@ -4,6 +4,7 @@
 #include "Converters/ConversionError.h"
 #include "Converters/Data/CsvText.h"
 #include "Converters/Data/JsonString.h"
+#include "Converters/Data/JsonWriter.h"
 
 #include <algorithm>
 #include <map>
@@ -49,12 +50,16 @@ void writeRecord(const std::vector<Column>& columns, const std::vector<std::stri
     out.append("\n  }");
 }
 
-void writeCell(const nlohmann::ordered_json& value, OutputFile& out)
+// A string as it is; any other value as compact JSON.
+void writeCell(const nlohmann::ordered_json& value, std::string& scratch, OutputFile& out)
 {
-    if (value.is_string())
+    if (value.is_string()) {
         writeCSVCell(value.get_ref<const std::string&>(), out);
-    else
-        writeCSVCell(value.dump(), out);
+        return;
+    }
+    scratch.clear();
+    writeJson(value, scratch, JsonLayout::compact);
+    writeCSVCell(scratch, out);
 }
 
 // Every key of the records once, in order of first appearance.
@@ -90,7 +95,7 @@ public:
             if (i > 0)
                 out.push_back(',');
             if (cells_[i])
-                writeCell(*cells_[i], out);
+                writeCell(*cells_[i], scratch_, out);
         }
         out.push_back('\n');
         for (const std::size_t column : filled_)
@@ -102,6 +107,7 @@ private:
     std::unordered_map<std::string_view, std::size_t> columnOf_; // views of the header's keys
     std::vector<const nlohmann::ordered_json*> cells_;
     std::vector<std::size_t> filled_;
+    std::string scratch_;
 };
 
 } // namespace

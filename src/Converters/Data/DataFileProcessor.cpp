@@ -8,7 +8,7 @@
 #include "Converters/Data/FlatYaml.h"
 #include "Converters/Data/JsonDocument.h"
 #include "Converters/Data/JsonMinifier.h"
-#include "Converters/Data/PrettyJsonWriter.h"
+#include "Converters/Data/JsonWriter.h"
 #include "Converters/Data/PropertyListJson.h"
 #include "Converters/Data/SortedJsonFormatter.h"
 #include "Converters/Data/Utf8Text.h"
@@ -44,7 +44,7 @@ void writeBytes(const fs::path& destination, OutputFile::Mode mode, std::string_
 void writePrettyJsonFile(const fs::path& destination, const nlohmann::json& value)
 {
     OutputFile out(destination, OutputFile::Mode::direct);
-    data::writePrettyJson(value, out);
+    data::writeJson(value, out, data::JsonLayout::pretty);
     out.commit();
 }
 

@@ -1,13 +1,13 @@
 #include "Converters/Data/FlatYaml.h"
 
+#include "Converters/Data/JsonNumberText.h"
+#include "Converters/Data/NumberLocale.h"
 #include "Converters/Data/Utf8Text.h"
 
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <locale.h>
 #include <optional>
 #include <string>
 
@@ -36,12 +36,6 @@ std::optional<std::int64_t> signedInteger(std::string_view value)
     return result;
 }
 
-locale_t cLocale()
-{
-    static const locale_t locale = ::newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
 // The C library's reader in the "C" locale, which must take the whole value.
 std::optional<double> floatingPoint(std::string_view value)
 {
@@ -49,7 +43,7 @@ std::optional<double> floatingPoint(std::string_view value)
         return std::nullopt;
     const std::string text(value);
     char* end = nullptr;
-    const double result = ::strtod_l(text.c_str(), &end, cLocale());
+    const double result = ::strtod_l(text.c_str(), &end, cNumberLocale());
     if (end != text.c_str() + text.size())
         return std::nullopt;
     return result;
@@ -67,8 +61,10 @@ nlohmann::json yamlScalar(std::string_view value)
     if (value == "true" || value == "false")
         return value == "true";
     if (const auto integer = signedInteger(value))
-        return *integer;
+        return value == "-0" ? numberText<nlohmann::json>(value) : nlohmann::json(*integer);
     if (const auto number = floatingPoint(value)) {
+        if (isJsonNumber(value))
+            return numberText<nlohmann::json>(value);
         // JSON has no infinity or not-a-number: such a value stays the text it was.
         if (std::isfinite(*number))
             return *number;

@@ -11,7 +11,7 @@ Json parseContainer(std::string_view bytes)
 {
     Json value;
     JsonBuilder<Json> builder(value);
-    Json::sax_parse(bytes.begin(), bytes.end(), &builder);
+    JsonReader::sax_parse(bytes.begin(), bytes.end(), &builder);
     if (!value.is_object() && !value.is_array())
         throw malformedJsonError();
     return value;
@@ -39,12 +39,12 @@ nlohmann::ordered_json parseOrderedJsonContainer(std::string_view bytes)
 bool isJsonContainer(std::string_view bytes)
 {
     const char first = firstSignificantCharacter(bytes);
-    return (first == '{' || first == '[') && nlohmann::json::accept(bytes.begin(), bytes.end());
+    return (first == '{' || first == '[') && JsonReader::accept(bytes.begin(), bytes.end());
 }
 
 bool isJsonObject(std::string_view bytes)
 {
-    return firstSignificantCharacter(bytes) == '{' && nlohmann::json::accept(bytes.begin(), bytes.end());
+    return firstSignificantCharacter(bytes) == '{' && JsonReader::accept(bytes.begin(), bytes.end());
 }
 
 std::size_t jsonValueStart(std::string_view bytes)

@@ -2,6 +2,7 @@
 
 #include "Converters/Data/JsonErrors.h"
 #include "Converters/Data/JsonEventTypes.h"
+#include "Converters/Data/JsonNumberText.h"
 #include "Converters/Data/JsonString.h"
 
 #include <charconv>
@@ -14,7 +15,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-class Minifier : public JsonEventTypes<> {
+class Minifier : public JsonEventTypes {
 public:
     explicit Minifier(OutputFile& out) : out_(out) { }
 
@@ -74,14 +75,10 @@ private:
         return true;
     }
 
-    // The reader keeps a number's own text, but with the C locale's decimal point in
-    // place of the dot; put the dot back.
-    void writeNumberText(std::string_view text)
+    void writeNumberText(std::string_view readerText)
     {
-        for (const char c : text) {
-            const bool numberCharacter = (c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E';
-            out_.push_back(numberCharacter ? c : '.');
-        }
+        for (const char c : readerText)
+            out_.push_back(asWritten(c));
     }
 
     void scalarValue()
@@ -130,7 +127,7 @@ private:
 void writeMinifiedJson(std::string_view bytes, OutputFile& out)
 {
     Minifier minifier(out);
-    Json::sax_parse(bytes.begin(), bytes.end(), &minifier);
+    JsonReader::sax_parse(bytes.begin(), bytes.end(), &minifier);
 }
 
 } // namespace vantory::data

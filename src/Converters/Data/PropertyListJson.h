@@ -5,7 +5,8 @@
 
 namespace vantory::data {
 
-// The JSON value of a property list (XML or binary form). A list that does not parse,
+// The JSON value of a property list: binary, or XML in UTF-8 or UTF-16 (XmlEncoding.h);
+// the numbers of an XML list keep their text (JsonNumberText.h). A list that does not parse,
 // whose top level is not an array or dictionary, or that holds anything JSON cannot
 // (dates, data, UIDs, non-finite reals, text that is not UTF-8), or that nests deeper
 // than maxJsonDepth (checked before the library parses it) throws

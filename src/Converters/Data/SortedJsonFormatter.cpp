@@ -3,11 +3,11 @@
 #include "Converters/Data/JsonBuilder.h"
 #include "Converters/Data/JsonDocument.h"
 #include "Converters/Data/JsonSpans.h"
-#include "Converters/Data/PrettyJsonWriter.h"
+#include "Converters/Data/JsonNumberText.h"
+#include "Converters/Data/JsonWriter.h"
 
 #include <algorithm>
 #include <deque>
-
 #include <optional>
 
 namespace vantory::data {
@@ -19,9 +19,9 @@ using Json = nlohmann::json;
 // Parse events in for a document that is not a top-level object (those are written by
 // IndexedObjectWriter): each element of a top-level array is built, written and dropped
 // in turn, and a bare scalar is refused.
-class SortedFormatter : public JsonEventTypes<> {
+class SortedFormatter : public JsonEventTypes {
 public:
-    explicit SortedFormatter(OutputFile& out) : out_(out), writer_(out) { }
+    explicit SortedFormatter(OutputFile& out) : out_(out) { }
 
     bool null() { return builder_ ? builder_->null() : element(nullptr); }
     bool boolean(bool value) { return builder_ ? builder_->boolean(value) : element(value); }
@@ -29,15 +29,15 @@ public:
     {
         if (builder_)
             return builder_->number_integer(value);
-        return isNegativeZero(value) ? element(-0.0) : element(value);
+        return isNegativeZero(value) ? element(numberText<Json>("-0")) : element(value);
     }
     bool number_unsigned(number_unsigned_t value) { return builder_ ? builder_->number_unsigned(value) : element(value); }
     bool number_float(number_float_t value, const string_t& text)
     {
-        return builder_ ? builder_->number_float(value, text) : element(value);
+        return builder_ ? builder_->number_float(value, text) : element(numberText<Json>(text));
     }
     bool string(string_t& value) { return builder_ ? builder_->string(value) : element(std::move(value)); }
-    bool binary(binary_t& value) { return builder_ ? builder_->binary(value) : element(Json::binary(std::move(value))); }
+    bool binary(binary_t&) { throw malformedJsonError(); } // never produced by the text reader
     bool key(string_t& value) { return builder_->key(value); }
 
     bool start_object(std::size_t size) { return startContainer(&Builder::start_object, size); }
@@ -101,11 +101,10 @@ private:
     void writeElement(const Json& value)
     {
         out_.append(elementsWritten_++ == 0 ? "[\n  " : ",\n  ");
-        writer_.write(value, 2);
+        writeJson(value, out_, JsonLayout::pretty, 2);
     }
 
     OutputFile& out_;
-    PrettyJsonWriter writer_;
     bool insideArray_ = false;
     Json element_;
     std::optional<Builder> builder_;
@@ -114,7 +113,7 @@ private:
 
 // Checks a whole document without building it: well formed, and nested no deeper
 // than maxJsonDepth.
-class Validator : public JsonEventTypes<> {
+class Validator : public JsonEventTypes {
 public:
     bool null() { return true; }
     bool boolean(bool) { return true; }
@@ -157,9 +156,7 @@ private:
 // as the top one, and a larger array element by element.
 class IndexedObjectWriter {
 public:
-    IndexedObjectWriter(OutputFile& out, std::size_t wholeValueLimit) : out_(out), writer_(out), wholeValueLimit_(wholeValueLimit)
-    {
-    }
+    IndexedObjectWriter(OutputFile& out, std::size_t wholeValueLimit) : out_(out), wholeValueLimit_(wholeValueLimit) { }
 
     void write(std::string_view value, unsigned indent)
     {
@@ -182,8 +179,8 @@ private:
     {
         Json built;
         JsonBuilder<Json> builder(built);
-        Json::sax_parse(value.begin(), value.end(), &builder);
-        writer_.write(built, indent);
+        JsonReader::sax_parse(value.begin(), value.end(), &builder);
+        writeJson(built, out_, JsonLayout::pretty, indent);
     }
 
     void writeObject(std::string_view object, unsigned indent)
@@ -256,7 +253,7 @@ private:
         if (member.writtenKey.find('\\') == std::string_view::npos)
             out_.append(member.writtenKey);
         else
-            writer_.write(Json(member.key));
+            writeJsonString(out_, member.key);
     }
 
     void writeIndent(unsigned width)
@@ -268,7 +265,6 @@ private:
     static constexpr unsigned indentStep = 2;
 
     OutputFile& out_;
-    PrettyJsonWriter writer_;
     const std::size_t wholeValueLimit_;
 };
 
@@ -276,7 +272,7 @@ private:
 void writeSortedObjectDocument(std::string_view bytes, std::size_t begin, OutputFile& out, std::size_t wholeValueLimit)
 {
     Validator validator;
-    Json::sax_parse(bytes.begin(), bytes.end(), &validator);
+    JsonReader::sax_parse(bytes.begin(), bytes.end(), &validator);
     IndexedObjectWriter(out, wholeValueLimit).write(bytes.substr(begin, JsonSpans::valueEnd(bytes, begin) - begin), 0);
 }
 
@@ -290,7 +286,7 @@ void writeSortedPrettyJson(std::string_view bytes, OutputFile& out, std::size_t 
         return;
     }
     SortedFormatter formatter(out);
-    Json::sax_parse(bytes.begin(), bytes.end(), &formatter);
+    JsonReader::sax_parse(bytes.begin(), bytes.end(), &formatter);
 }
 
 } // namespace vantory::data

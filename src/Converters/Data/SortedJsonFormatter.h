@@ -11,8 +11,8 @@ namespace vantory::data {
 inline constexpr std::size_t wholeJsonValueLimit = 64 * 1024;
 
 // Rewrites a JSON document pretty with every object's keys in ascending order; the
-// output is what the library's writer gives for the whole parsed document, but the
-// document is never built whole. A top-level array is handled one element at a time; a
+// output is what this folder's writer (JsonWriter.h) gives for the whole parsed document,
+// every number as it stood, but the document is never built whole. A top-level array is handled one element at a time; a
 // top-level object is checked first, then written member by member in key order from
 // where each member lies in `bytes`, recursing into members of `wholeValueLimit` bytes
 // or more. Memory follows the largest element, or the number of members of the largest

@@ -1,14 +1,30 @@
 #include "Converters/Data/XmlPropertyListNesting.h"
 
+#include <limits>
+
 namespace vantory::data {
 
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 bool isTagNameEnd(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '<' || c == '>';
+    return isXmlSpace(c) || c == '<' || c == '>';
+}
+
+std::string_view trimXmlSpace(std::string_view text)
+{
+    while (!text.empty() && isXmlSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isXmlSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 // The first position at or after `from` where `matches` holds, stepping over
@@ -35,7 +51,11 @@ std::size_t findOutsideQuotes(std::string_view text, std::size_t from, std::stri
 
 class NestingScan {
 public:
-    NestingScan(std::string_view text, int maxDepth) : text_(text), maxDepth_(maxDepth) { }
+    // `numbers`: where to collect the number elements, if anywhere.
+    NestingScan(std::string_view text, int maxDepth, std::vector<XmlNumberElement>* numbers = nullptr)
+        : text_(text), maxDepth_(maxDepth), numbers_(numbers)
+    {
+    }
 
     bool run()
     {
@@ -115,6 +135,8 @@ private:
 
     bool element(std::string_view name, bool empty)
     {
+        if (numbers_ && (name == "integer" || name == "real"))
+            numberElement(name == "real", empty);
         if (name == "array" || name == "dict") {
             if (depth_ + 1 > maxDepth_)
                 return false;
@@ -132,8 +154,19 @@ private:
                  || name.starts_with("/dict"));
     }
 
+    // The element's text runs up to the next '<', which must close it.
+    void numberElement(bool isReal, bool empty)
+    {
+        XmlNumberElement number{isReal, std::nullopt};
+        const std::size_t end = empty ? npos : text_.find('<', position_);
+        if (end != npos && text_.substr(end).starts_with(isReal ? "</real>" : "</integer>"))
+            number.text = trimXmlSpace(text_.substr(position_, end - position_));
+        numbers_->push_back(number);
+    }
+
     std::string_view text_;
     int maxDepth_;
+    std::vector<XmlNumberElement>* numbers_;
     std::size_t position_ = 0;
     int depth_ = 0;
 };
@@ -143,6 +176,14 @@ private:
 bool xmlPropertyListNestsWithin(std::string_view text, int maxDepth)
 {
     return NestingScan(text, maxDepth).run();
+}
+
+std::vector<XmlNumberElement> xmlPropertyListNumbers(std::string_view text)
+{
+    std::vector<XmlNumberElement> numbers;
+    if (!NestingScan(text, std::numeric_limits<int>::max(), &numbers).run())
+        numbers.clear();
+    return numbers;
 }
 
 } // namespace vantory::data

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace vantory::data {
 
@@ -12,5 +14,17 @@ namespace vantory::data {
 // for anything that library could read differently, such as an unknown declaration or
 // a tag that does not end in '>'; the library rejects those anyway.
 bool xmlPropertyListNestsWithin(std::string_view text, int maxDepth);
+
+// One <integer> or <real> element.
+struct XmlNumberElement {
+    bool isReal;
+    // What the element holds, less white space at both ends, when it holds nothing but
+    // text; nothing for an empty element or one with comments or CDATA inside.
+    std::optional<std::string_view> text;
+};
+
+// The list's number elements in the order they are written, read the same way as above;
+// empty when xmlPropertyListNestsWithin would refuse the text for reasons other than depth.
+std::vector<XmlNumberElement> xmlPropertyListNumbers(std::string_view text);
 
 } // namespace vantory::data
