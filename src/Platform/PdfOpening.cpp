@@ -39,7 +39,7 @@ PdfOpening openPDF(const std::filesystem::path& path, const std::string& passwor
     } catch (const std::exception& error) {
         return {PdfOpenOutcome::unreadable, nullptr, error.what()};
     }
-    return {PdfOpenOutcome::opened, std::move(pdf)};
+    return {PdfOpenOutcome::opened, std::move(pdf), {}};
 }
 
 } // namespace vantory
