@@ -954,6 +954,7 @@ TEST_F(RunBehindTest, ARunBehindTheCardCanBeCancelled)
 {
     convertThenDropADocument();
     const auto folder = run->request.outputFolder;
+    ASSERT_EQ(manager->runsBehind().size(), 1u);
     manager->cancelRunBehind(manager->runsBehind()[0].id);
     EXPECT_TRUE(run->cancelled);
     EXPECT_TRUE(manager->runsBehind().empty());
