@@ -75,6 +75,7 @@ RunBehindLine::RunBehindLine(std::function<void()> onCancel, QWidget* parent)
       bar_(new ThinProgressBar(this))
 {
     title_->setTextFormat(Qt::PlainText);
+    title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status_->setTextFormat(Qt::PlainText);
     cancel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(cancel_, &TextButton::clicked, this, [onCancel = std::move(onCancel)] { onCancel(); });
