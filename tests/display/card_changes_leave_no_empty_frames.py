@@ -3,13 +3,11 @@ gives way to the action card, the action card closes to the orb, and the orb is 
 to the top edge and snaps there. No frame leaves empty, or see-through, a place where a card
 or the orb should be: a leaving card fades, and stays whole under the card that covers it."""
 
-import os
-import wave
-
 import frames
 import harness
 import xwindows
 from polling import check, wait_for, wait_until_settled
+from sound_files import write_sound
 
 CARD_SIDE = 320
 # Samples keep this far from a card's edges, which are rounded and antialiased.
@@ -23,16 +21,6 @@ FRAMES_PART_DRAWN = 2
 PART_DRAWN = (0.03, 0.97)
 # Seconds of sound: long enough that the conversion is still running when it is cancelled.
 SOUND_SECONDS = 600
-
-
-def write_sound(path):
-    with wave.open(path, "wb") as sound:
-        sound.setnchannels(2)
-        sound.setsampwidth(2)
-        sound.setframerate(44100)
-        # A rising tone that repeats every 100 samples.
-        block = b"".join(int((i * 655) - 32768).to_bytes(2, "little", signed=True) * 2 for i in range(100))
-        sound.writeframes(block * (SOUND_SECONDS * 441))
 
 
 def drawn_card(session):
@@ -127,7 +115,7 @@ def snap_to_the_top_keeps_the_orb_drawn(session):
 def card_changes_leave_no_empty_frames(session):
     session.start_app()
     sound = session.work_path("long tone.wav")
-    write_sound(sound)
+    write_sound(sound, SOUND_SECONDS)
     session.drag_from_source(session.settled_centre(session.orb()), ["--files", sound])
     card = cancel_gives_way_to_the_action_card(session)
     close_gives_way_to_the_orb(session, card)

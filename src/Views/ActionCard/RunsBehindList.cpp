@@ -132,7 +132,8 @@ RunsBehindList::RunsBehindList(WidgetStateManager& stateManager, QWidget* parent
       stateManager_(stateManager),
       layout_(new QVBoxLayout(this))
 {
-    layout_->setContentsMargins(Theme::Spacing::rowInset, 0, Theme::Spacing::rowInset, 10);
+    // Clear of rows that scroll above it.
+    layout_->setContentsMargins(Theme::Spacing::rowInset, 8, Theme::Spacing::rowInset, 10);
     layout_->setSpacing(6);
     connect(&stateManager_, &WidgetStateManager::runsBehindChanged, this, &RunsBehindList::follow);
     follow();
