@@ -58,10 +58,16 @@ def finished_run_leaves_the_newer_card_alone(session):
     xwindows.xdotool("type", "--delay", "20", CHUNK)
     typed += CHUNK
 
+    def characters_in_box():
+        try:
+            return harness.field_text_length(field)
+        except Exception:  # the box is gone
+            return None
+
     try:
-        wait_for(lambda: harness.field_text_length(field) == len(typed), 5, "every typed character in the box")
+        wait_for(lambda: characters_in_box() == len(typed), 5, "every typed character in the box")
     except ScenarioFailure:
-        raise ScenarioFailure(f"the box holds {harness.field_text_length(field)} of {len(typed)} typed characters")
+        raise ScenarioFailure(f"the box holds {characters_in_box()} of {len(typed)} typed characters") from None
     check(session.keys_typed_into_drag_source() == "",
           f"the drag source received {session.keys_typed_into_drag_source()!r}")
     check(session.a11y.is_showing("Confirm password"), "the password row was closed")
