@@ -113,7 +113,15 @@ class Session:
         # Before the compositor starts, which reads the desktop's colour once.
         xwindows.paint_desktop(frames.DESKTOP)
         self._start_service("xcompmgr", ["xcompmgr"], lambda: xwindows.selection_owner("_NET_WM_CM_S0"))
-        self._start_service(
+        self.start_tray_host()
+        self._start_service("at-spi-bus-launcher", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                            accessibility.bus_is_up)
+
+    def start_tray_host(self):
+        """Starts the dark tray host, trayer, and waits until it manages the tray."""
+        # The tray reserves no strut: the window manager does not always see one set this
+        # early, and a work area that changes under the app would move the panel mid-test.
+        self.tray_host = self._start_service(
             "trayer",
             ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
              "--SetDockType", "true", "--SetPartialStrut", "false", "--transparent", "true", "--alpha", "0",
@@ -121,10 +129,6 @@ class Session:
             lambda: xwindows.selection_owner("_NET_SYSTEM_TRAY_S0"),
             extra_env={"NO_AT_BRIDGE": "1"},
         )
-        # The tray reserves no strut: the window manager does not always see one set this
-        # early, and a work area that changes under the app would move the panel mid-test.
-        self._start_service("at-spi-bus-launcher", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                            accessibility.bus_is_up)
 
     def _start_service(self, name, command, ready, extra_env=None):
         """Starts a part of the desktop and waits until it has announced itself.
@@ -140,7 +144,7 @@ class Session:
 
             wait_for(ready_or_gone, START_TIMEOUT, f"{name} to start")
             if process.poll() is None:
-                return
+                return process
             log = _read_text(os.path.join(self.root, f"{name}.log")).strip()
             print(f"{name} quit with status {process.returncode} at start (attempt {attempt}): {log[-2000:]}")
             self.processes.remove(process)
