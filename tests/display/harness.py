@@ -199,6 +199,19 @@ class Session:
         self.a11y = wait_for(accessibility.Application.find, START_TIMEOUT, "vantory on the accessibility bus")
         return self.panel
 
+    def launch_again(self):
+        """Starts vantory a second time, as a user who looks for it does, and returns its exit
+        status once it has left."""
+        second = self._start("vantory-again", [self.options.app])
+        try:
+            return second.wait(START_TIMEOUT)
+        finally:
+            self.processes.remove(second)
+
+    def wait_for_app_exit(self, timeout=PROCESS_EXIT_TIMEOUT):
+        """The app's exit status once it has quit by itself."""
+        return wait_for(lambda: self.app.poll() is not None, timeout, "vantory to quit") and self.app.returncode
+
     def _panel_window(self):
         self.check_app_running()
         return xwindows.find_window(instance="vantory", window_class="Vantory", title="Vantory")
