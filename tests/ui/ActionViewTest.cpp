@@ -46,6 +46,8 @@ protected:
     // Set before a drop: each payload is made of the first file alone, so an append
     // replaces the payload with one that offers the same actions.
     std::atomic<bool> buildsOnlyTheFirstFile = false;
+    // Set before a drop: the payload is made of these files, in this order, whatever was dropped.
+    std::optional<std::vector<std::filesystem::path>> buildsInstead;
     std::unique_ptr<ActionView> view;
 
     ActionViewTest()
@@ -63,6 +65,8 @@ protected:
 
     DropPayload build(const std::vector<std::filesystem::path>& paths) const
     {
+        if (buildsInstead)
+            return DropPayload::from(*buildsInstead);
         return DropPayload::from(buildsOnlyTheFirstFile ? std::vector{paths.front()} : paths);
     }
 
@@ -297,19 +301,37 @@ TEST_F(ActionViewTest, TheRightPasswordUnlocksTheDroppedPdf)
     EXPECT_EQ(router->last().request.password, "open");
 }
 
-TEST_F(ActionViewTest, AnUnlockRowIsMadeAnewForANewPayload)
+TEST_F(ActionViewTest, AnUnlockRowStaysForANewPayloadOfTheSameFileAndIsMadeAnewForAnother)
 {
     const auto pdf = test::writePdf(dir / "locked.pdf", test::PdfPasswords{"open", "owner"});
     drop({pdf});
-    const QPointer<QWidget> first = view->row(ActionIds::unlockPdf);
+    const QPointer<UnlockPDFButton> first = rowOf<UnlockPDFButton>(ActionIds::unlockPdf);
     ASSERT_NE(first, nullptr);
+    QTest::keyClicks(first->passwordField()->lineEdit(), QStringLiteral("open"));
 
-    // The payload is replaced at once, still offering the action: the row, made to test
-    // the old payload, gives way to one for the new.
+    // The payload is replaced while a check runs, still with the same file first: the row and
+    // what was typed stay, but the verdict, asked for the old payload, starts nothing.
+    QTest::keyClick(first->passwordField()->lineEdit(), Qt::Key_Return);
     buildsOnlyTheFirstFile = true;
     append({file("photo.png")});
+    EXPECT_EQ(rowOf<UnlockPDFButton>(ActionIds::unlockPdf), first.data());
+    EXPECT_EQ(first->passwordField()->password(), "open");
+    EXPECT_TRUE(router->calls.empty());
+    // Asked again, it answers for the payload now shown.
+    QTest::keyClick(first->passwordField()->lineEdit(), Qt::Key_Return);
+    test::finishBackgroundWork();
+    test::spinUntil([&] { return !router->calls.empty(); }, 5000);
+    EXPECT_EQ(runsStarted(), std::vector<std::string>{ActionIds::unlockPdf});
+
+    // A payload with another file first needs a row that tests that file.
+    manager->reset();
+    drop({pdf});
+    const QPointer<QWidget> forThePdf = view->row(ActionIds::unlockPdf);
+    const auto other = test::writePdf(dir / "other.pdf", test::PdfPasswords{"open", "owner"});
+    buildsInstead = std::vector{other};
+    append({other});
     ASSERT_NE(view->row(ActionIds::unlockPdf), nullptr);
-    EXPECT_NE(view->row(ActionIds::unlockPdf), first.data());
+    EXPECT_NE(view->row(ActionIds::unlockPdf), forThePdf.data());
 }
 
 TEST_F(ActionViewTest, AFileDroppedOnAPasswordBoxIsAppendedAndTheTypedTextStays)

@@ -320,7 +320,15 @@ bool ActionView::canKeep(const KeptRow& row, const RowChoice& choice) const
     if (!row.widget || row.kind != choice.kind)
         return false;
     const bool testsThePayload = row.kind == RowKind::unlockZip || row.kind == RowKind::unlockPdf;
-    return !testsThePayload || row.payloadSerial == stateManager_.payloadSerial();
+    return !testsThePayload || row.testedFile == testedFile();
+}
+
+std::optional<std::filesystem::path> ActionView::testedFile() const
+{
+    const auto& payload = stateManager_.payload();
+    if (!payload || payload->urls.empty())
+        return std::nullopt;
+    return payload->urls.front();
 }
 
 void ActionView::updateRows()
@@ -334,10 +342,13 @@ void ActionView::updateRows()
         if (offered.contains(action.id))
             continue;
         const RowChoice choice = chooseRow(action, context);
-        KeptRow row{choice.kind, stateManager_.payloadSerial(), nullptr};
+        KeptRow row{choice.kind, testedFile(), nullptr};
         if (const auto kept = rows_.find(action.id); kept != rows_.end() && canKeep(kept->second, choice)) {
             row = kept->second;
             rows_.erase(kept);
+            // Its next check answers for this payload; one asked for the last is dropped.
+            if (auto* unlock = qobject_cast<UnlockPDFButton*>(row.widget.data()))
+                unlock->testPayload(stateManager_.payloadSerial());
             // A greyed row has no error to show.
             if (auto* errorShown = dynamic_cast<RowErrorText*>(row.widget.data()))
                 errorShown->setErrorText(choice.errorText);

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -69,8 +70,9 @@ protected:
 private:
     struct KeptRow {
         RowKind kind;
-        // The payload an unlock row tests; a new payload needs a new row.
-        std::uint64_t payloadSerial;
+        // The file an unlock row tests, the payload's first: a payload with another first
+        // file needs a new row.
+        std::optional<std::filesystem::path> testedFile;
         QPointer<QWidget> widget;
     };
 
@@ -87,6 +89,7 @@ private:
     void updateRows();
     QWidget* makeRow(const FileAction& action, const RowChoice& choice);
     bool canKeep(const KeptRow& row, const RowChoice& choice) const;
+    std::optional<std::filesystem::path> testedFile() const;
     void updateOutlierNote();
     void fitToContent();
     int bodyHeight() const;
