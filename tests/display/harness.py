@@ -41,6 +41,8 @@ START_TIMEOUT = 20
 PROCESS_EXIT_TIMEOUT = 5
 TRAY_ICON_MAX_SIZE = 64
 CONTROL_TIMEOUT = 10
+# The roles of what the tray and context menus show, outside the panel.
+MENU_ROLES = ("menu item", "menu", "popup menu", "check menu item", "radio menu item")
 # Qt's own double-click interval and distance where no desktop settings say otherwise; a
 # second press sooner than that and no farther along either axis is a double-click. The
 # margin covers the server's time stamps, which Qt compares, lagging behind ours.
@@ -67,7 +69,13 @@ class Session:
         self.drag_source_log = None
         self.drags = 0
         self.app_log = os.path.join(root, "app.log")
-        self.expected_qt_warnings = []
+        # Qt's accessibility bridge asks the registry about each key the app gets and waits
+        # only a moment for its answer: on a busy machine it says it got none and hands the
+        # key on itself, then says so again when the late answer comes. The keys still
+        # arrive, which the scenarios check themselves.
+        self.expected_qt_warnings = [re.compile(r"^warning: QSpiApplication::keyEventError "),
+                                     re.compile(r"^warning: QSpiApplication::notifyKeyboardListenerCallback with no "
+                                                r"queued key called$")]
         self._last_click = None  # (monotonic time, point)
 
     # Paths of the private environment.
@@ -294,20 +302,32 @@ class Session:
 
         `target` is an accessible name (the showing object of that name and role), a Node, or
         an X window id. A card that unfolds, grows or slides moves its controls for a while
-        after they show; a position read before it settles would miss them.
+        after they show; a position read before it settles would miss them. Right after the
+        panel is mapped, the app may for a moment report its controls as if the panel stood
+        at the screen's corner, where nothing of it is: such a reading does not count.
         """
         if isinstance(target, str):
             self.a11y.wait_for_showing(target, role, timeout=timeout)
 
             def read():
-                node = self.a11y.showing(target, role)
-                return node.extents() if node is not None else None
+                return self._where_drawn(self.a11y.showing(target, role))
         elif isinstance(target, int):
             def read():
                 return xwindows.geometry(target)
         else:
-            read = target.extents
+            def read():
+                return self._where_drawn(target)
         return wait_until_settled(read, timeout, f"the position of {target!r}")
+
+    def _where_drawn(self, node):
+        """A control's extents, or None while they lie outside every window that could draw it."""
+        if node is None:
+            return None
+        extents = node.extents()
+        if node.role in MENU_ROLES or self.app is None:
+            return extents
+        overlap = frames.intersection(extents, self.panel_geometry())
+        return extents if overlap[2] > 0 and overlap[3] > 0 else None
 
     def settled_centre(self, target, role=None, timeout=CONTROL_TIMEOUT):
         return xwindows.centre(self.settled_extents(target, role, timeout))
