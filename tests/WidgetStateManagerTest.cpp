@@ -880,6 +880,190 @@ TEST_F(StateManagerTest, ANewDropForgetsTheLastDropsErrorsAndDonationCard)
     EXPECT_FALSE(manager->singleFileErrorActionId());
 }
 
+// MARK: runs behind the card
+
+namespace {
+
+class RunBehindTest : public StateManagerTest {
+protected:
+    // Two images converting, then a document dropped over their card, shown on its own card.
+    void convertThenDropADocument()
+    {
+        images = {file("a.png"), file("b.png")};
+        dropAndSettle(images);
+        start("convert_image", "webp");
+        run = router->calls.back();
+        run->onProgress(1, 2);
+        document = file("doc.pdf");
+        dropAndSettle({document});
+        manager->setActiveTab(FileCategory::document);
+    }
+
+    std::vector<std::filesystem::path> images;
+    std::filesystem::path document;
+    std::shared_ptr<test::FakeRouter::Call> run;
+};
+
+} // namespace
+
+TEST_F(RunBehindTest, ARunGoesOnBehindTheCardOfANewerDropAndAppliesItsResultToItsOwnFiles)
+{
+    struct Row {
+        const char* name;
+        BatchResult result;
+        RunBehind::Status status;
+        std::string message;
+        bool delivered;
+    };
+    const BatchResult completed{2, 0, std::nullopt};
+    const BatchResult partly{1, 1, "Could not open the file"};
+    const BatchResult failed{0, 2, "Could not open the file"};
+    const std::vector<Row> rows = {
+        {"completed", completed, RunBehind::Status::completed, "", true},
+        {"partly", partly, RunBehind::Status::partialSuccess, "1 Processed, 1 Skipped (Could not open the file)", true},
+        {"failed", failed, RunBehind::Status::failed, "Could not open the file", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        manager->reset();
+        settings->setMoveOriginalToTrash(true);
+        environment.forgetTrashed();
+        environment.opened.clear();
+        sentSignals.clear();
+        convertThenDropADocument();
+        const auto card = manager->state();
+        ASSERT_EQ(manager->runsBehind().size(), 1u);
+        EXPECT_EQ(manager->runsBehind()[0],
+                  (RunBehind{manager->runsBehind()[0].id, "Convert To WebP", 1, 2, RunBehind::Status::running, {}}));
+
+        run->onProgress(2, 2);
+        EXPECT_EQ(manager->runsBehind()[0].current, 2);
+        run->onFinished(row.result);
+        settle();
+        // The newer card is left as it was: its phase, selection and tab.
+        EXPECT_EQ(manager->state(), card);
+        EXPECT_EQ(manager->payload()->urls, std::vector{document});
+        EXPECT_EQ(manager->activeTab(), FileCategory::document);
+        EXPECT_FALSE(manager->singleFileError());
+        EXPECT_FALSE(manager->inlineError());
+        ASSERT_EQ(manager->runsBehind().size(), 1u);
+        EXPECT_EQ(manager->runsBehind()[0].status, row.status);
+        EXPECT_EQ(manager->runsBehind()[0].message, row.message);
+
+        const auto folder = run->request.outputFolder;
+        EXPECT_EQ(environment.opened, row.delivered ? std::vector{folder} : std::vector<std::filesystem::path>{});
+        EXPECT_EQ(environment.trashed(), row.delivered ? images : std::vector<std::filesystem::path>{});
+        EXPECT_EQ(sentSignals.size(), row.delivered ? 1u : 0u);
+        EXPECT_EQ(std::filesystem::exists(folder), row.delivered);
+
+        clock.advance(3999ms);
+        EXPECT_EQ(manager->runsBehind().size(), 1u);
+        clock.advance(1ms);
+        EXPECT_TRUE(manager->runsBehind().empty());
+        EXPECT_EQ(manager->state(), card);
+    }
+}
+
+TEST_F(RunBehindTest, ARunBehindTheCardCanBeCancelled)
+{
+    convertThenDropADocument();
+    const auto folder = run->request.outputFolder;
+    ASSERT_EQ(manager->runsBehind().size(), 1u);
+    manager->cancelRunBehind(manager->runsBehind()[0].id);
+    EXPECT_TRUE(run->cancelled);
+    EXPECT_TRUE(manager->runsBehind().empty());
+    EXPECT_TRUE(std::filesystem::exists(folder)) << "not while the batch may still write there";
+    run->runCleanups();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    run->onProgress(2, 2);
+    run->onFinished({2, 0, std::nullopt});
+    EXPECT_TRUE(manager->runsBehind().empty());
+    EXPECT_TRUE(environment.opened.empty());
+    EXPECT_TRUE(sentSignals.empty());
+    EXPECT_EQ(phase(), Kind::actions);
+}
+
+TEST_F(RunBehindTest, ClosingTheNewerCardBringsBackTheRunWithItsOwnSelection)
+{
+    const auto pdf = file("report.pdf");
+    images = {file("a.png"), file("b.png")};
+    dropAndSettle({images[0], images[1], pdf});
+    start("convert_image", "webp");
+    run = router->calls.back();
+    run->onProgress(1, 2);
+    dropAndSettle({file("other.pdf")});
+
+    manager->reset();
+    EXPECT_EQ(manager->state(), WidgetPhase::converting(1, 2));
+    EXPECT_TRUE(manager->runsBehind().empty());
+    EXPECT_EQ(manager->payload()->urls, (std::vector<std::filesystem::path>{images[0], images[1], pdf}));
+
+    run->onProgress(2, 2);
+    EXPECT_EQ(manager->state(), WidgetPhase::converting(2, 2));
+    run->onFinished({2, 0, std::nullopt});
+    EXPECT_EQ(phase(), Kind::completed);
+    clock.advance(1500ms);
+    settle();
+    EXPECT_EQ(phase(), Kind::actions);
+    EXPECT_EQ(manager->payload()->urls, std::vector{pdf});
+}
+
+TEST_F(RunBehindTest, QuittingStopsARunBehindTheCard)
+{
+    convertThenDropADocument();
+    manager.reset();
+    EXPECT_TRUE(run->cancelled);
+}
+
+TEST_F(RunBehindTest, ARunBehindTakesOnlyItsOwnInputsOutOfTheNewerSelectionAndNeverEmptiesIt)
+{
+    images = {file("a.png"), file("b.png")};
+    const auto pdf = file("doc.pdf");
+    struct Row {
+        const char* name;
+        std::vector<std::filesystem::path> newer;
+        std::vector<std::filesystem::path> left;
+    };
+    const std::vector<Row> rows = {
+        {"holds one of them", {images[0], pdf}, {pdf}},
+        {"holds none of them", {pdf}, {pdf}},
+        {"is only them", {images[1], images[0]}, {images[1], images[0]}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        manager->reset();
+        dropAndSettle(images);
+        start("compress_image");
+        run = router->calls.back();
+        dropAndSettle(row.newer);
+        const auto serial = manager->payloadSerial();
+        run->onFinished({2, 0, std::nullopt});
+        settle();
+        EXPECT_EQ(phase(), Kind::actions);
+        EXPECT_EQ(manager->payload()->urls, row.left);
+        EXPECT_EQ(manager->payloadSerial() != serial, row.left != row.newer) << "the payload was rebuilt for nothing";
+    }
+}
+
+TEST_F(RunBehindTest, ARunWhoseFolderIsStillBeingMadeGoesBehindTheNewerCardToo)
+{
+    test::Gate freeSpace;
+    environment.holdFreeSpace = &freeSpace;
+    dropAndSettle({file("a.png")});
+    manager->startConversion("compress_image");
+    manager->handleDrop({file("doc.pdf")});
+    freeSpace.open();
+    settle();
+    ASSERT_EQ(router->calls.size(), 1u);
+    EXPECT_EQ(phase(), Kind::processing);
+    ASSERT_EQ(manager->runsBehind().size(), 1u);
+    EXPECT_EQ(manager->runsBehind()[0].status, RunBehind::Status::running);
+    clock.advance(600ms);
+    settle();
+    EXPECT_EQ(phase(), Kind::actions);
+}
+
 // MARK: summaries
 
 namespace {

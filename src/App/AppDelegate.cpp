@@ -98,6 +98,7 @@ void AppDelegate::setupStatusBar()
     actions.openUrl = services_.openUrl;
     actions.releasePage = build_.releasePage;
     statusMenu_ = std::make_unique<StatusMenu>(settings_, std::move(actions), scheduler_);
+    statusMenu_->offerShortcutsIn(panel_.get());
 
     // Without a tray the panel's context menu is the only way to the settings.
     const auto offerSettings = [this](bool trayShown) {
@@ -159,6 +160,10 @@ void AppDelegate::systemWillSleep()
     const auto& state = stateManager_.state();
     if (state.is(Kind::converting) || state.is(Kind::summarizing))
         stateManager_.cancelConversion();
+    // So do the runs going on behind the card.
+    for (const RunBehind& run : std::vector(stateManager_.runsBehind()))
+        if (run.status == RunBehind::Status::running)
+            stateManager_.cancelRunBehind(run.id);
 }
 
 void AppDelegate::systemDidWake()

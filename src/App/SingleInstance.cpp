@@ -40,8 +40,10 @@ bool SingleInstance::claim()
         return false;
     // A later instance only needs to find someone listening.
     connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection())
+        while (QLocalSocket* socket = server_->nextPendingConnection()) {
             socket->deleteLater();
+            Q_EMIT launchedAgain();
+        }
     });
     return true;
 }

@@ -8,7 +8,8 @@ class QLocalServer;
 namespace vantory {
 
 // One Vantory per user: the first instance listens on a local socket in the user's runtime
-// folder; a later one finds it answering and leaves.
+// folder; a later one finds it answering and leaves, and the first hears that it was launched
+// again.
 class SingleInstance final : public QObject {
     Q_OBJECT
 
@@ -22,6 +23,10 @@ public:
     // Whether this process is the one instance. A socket left by a crashed instance does
     // not count: nothing answers there, so it is replaced.
     bool claim();
+
+Q_SIGNALS:
+    // A later instance found this one and left.
+    void launchedAgain();
 
 private:
     QString path_;

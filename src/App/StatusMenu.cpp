@@ -32,7 +32,7 @@ StatusMenu::StatusMenu(AppSettings& settings, StatusMenuActions actions, Schedul
     connect(&settings_, &AppSettings::launchAtLoginChanged, this, &StatusMenu::refresh);
     refresh();
 
-    tray_ = new QSystemTrayIcon(installedAppIconOr(trayIcon()), this);
+    tray_ = new QSystemTrayIcon(installedAppIconOr(trayIcon(scheduler_)), this);
     tray_->setToolTip(QStringLiteral("Vantory"));
     tray_->setContextMenu(menu_.get());
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -57,8 +57,8 @@ void StatusMenu::buildMenu()
     QAction* updates = menu_->addAction(tr("Check for Updates\u2026"), this, [this] { actions_.openUrl(actions_.releasePage); });
     updates->setEnabled(actions_.releasePage.isValid() && !actions_.releasePage.isEmpty());
     menu_->addSeparator();
-    QAction* quit = menu_->addAction(tr("Quit Vantory"), this, [this] { actions_.quit(); });
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quitAction_ = menu_->addAction(tr("Quit Vantory"), this, [this] { actions_.quit(); });
+    quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void StatusMenu::buildSettingsMenu()
@@ -107,6 +107,20 @@ void StatusMenu::togglePanel()
 {
     actions_.togglePanel();
     refreshPanelTitle();
+}
+
+void StatusMenu::offerShortcutsIn(QWidget* window)
+{
+    window->addAction(quitAction_);
+    auto* openSettings = new QAction(window);
+    openSettings->setShortcut(settingsMenu_->menuAction()->shortcut());
+    connect(openSettings, &QAction::triggered, this, [this, window] {
+        // Under the control that has the keyboard, where the user is looking.
+        const QWidget* focus = window->focusWidget();
+        const QPoint where = focus ? focus->mapToGlobal(QPoint(0, focus->height())) : window->mapToGlobal(window->rect().center());
+        settingsMenu_->popup(where);
+    });
+    window->addAction(openSettings);
 }
 
 void StatusMenu::showTrayWhenAvailable(int retriesLeft)

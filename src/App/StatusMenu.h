@@ -10,6 +10,7 @@
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class QWidget;
 
 namespace vantory {
 
@@ -46,6 +47,10 @@ public:
     void refresh();
     void togglePanel();
 
+    // The shortcuts the menu shows work while `window` has the keyboard: Ctrl+Q quits and
+    // Ctrl+, opens the settings there. (In the closed menu they would reach nothing.)
+    void offerShortcutsIn(QWidget* window);
+
 Q_SIGNALS:
     void trayShownChanged(bool shown);
 
@@ -63,6 +68,7 @@ private:
     QAction* panelAction_ = nullptr;
     QAction* moveToTrashAction_ = nullptr;
     QAction* launchAtLoginAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
     std::vector<QAction*> locationActions_;
     QSystemTrayIcon* tray_ = nullptr;
 };

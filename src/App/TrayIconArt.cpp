@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -63,29 +64,26 @@ void drawArrows(QPainter& painter, const QRectF& square, const QColor& ink)
     painter.restore();
 }
 
-// What the screen shows where `painter`, painting a widget, is about to draw `rect`.
-std::optional<QColor> screenBehind(const QPainter& painter, const QRect& rect)
+QColor inkOn(const std::optional<QColor>& behind)
 {
-    if (painter.device()->devType() != QInternal::Widget)
-        return std::nullopt;
-    const auto* widget = static_cast<const QWidget*>(painter.device());
-    QScreen* screen = widget->screen();
-    if (!screen)
-        return std::nullopt;
-    const QPoint onScreen = widget->mapToGlobal(rect.topLeft()) - screen->geometry().topLeft();
-    const QImage shot = screen->grabWindow(0, onScreen.x(), onScreen.y(), rect.width(), rect.height()).toImage();
-    if (shot.isNull() || shot.size() != rect.size())
-        return std::nullopt;
-    return edgeColour(shot);
+    const QPalette theme = QGuiApplication::palette();
+    return behind ? inkFor(*behind, theme) : theme.color(QPalette::WindowText);
 }
 
 class TrayIconEngine final : public QIconEngine {
 public:
+    TrayIconEngine(Scheduler& scheduler, ScreenReader readBehind) : scheduler_(scheduler), readBehind_(std::move(readBehind)) { }
+
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
     {
-        const QPalette theme = QGuiApplication::palette();
-        const std::optional<QColor> behind = screenBehind(*painter, rect);
-        drawArrows(*painter, rect, behind ? inkFor(*behind, theme) : theme.color(QPalette::WindowText));
+        if (painter->device()->devType() != QInternal::Widget) {
+            drawArrows(*painter, rect, inkOn(std::nullopt));
+            return;
+        }
+        auto& widget = *static_cast<QWidget*>(painter->device());
+        const QColor ink = inkOn(readBehind_(widget, rect));
+        drawArrows(*painter, rect, ink);
+        TrayInkKeeper::of(widget, scheduler_, readBehind_).painted(rect, ink);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
@@ -97,7 +95,11 @@ public:
         return pixmap;
     }
 
-    QIconEngine* clone() const override { return new TrayIconEngine; }
+    QIconEngine* clone() const override { return new TrayIconEngine(scheduler_, readBehind_); }
+
+private:
+    Scheduler& scheduler_;
+    ScreenReader readBehind_;
 };
 
 } // namespace
@@ -110,9 +112,81 @@ QPainterPath arrowStrokes()
     return arrows;
 }
 
-QIcon trayIcon()
+std::optional<QColor> readScreenBehind(const QWidget& widget, const QRect& rect)
 {
-    return QIcon(new TrayIconEngine);
+    QScreen* screen = widget.screen();
+    if (!screen)
+        return std::nullopt;
+    const QPoint onScreen = widget.mapToGlobal(rect.topLeft()) - screen->geometry().topLeft();
+    const QImage shot = screen->grabWindow(0, onScreen.x(), onScreen.y(), rect.width(), rect.height()).toImage();
+    if (shot.isNull() || shot.size() != rect.size())
+        return std::nullopt;
+    return edgeColour(shot);
+}
+
+QIcon trayIcon(Scheduler& scheduler, ScreenReader readBehind)
+{
+    return QIcon(new TrayIconEngine(scheduler, std::move(readBehind)));
+}
+
+TrayInkKeeper& TrayInkKeeper::of(QWidget& icon, Scheduler& scheduler, const ScreenReader& readBehind)
+{
+    if (auto* keeper = icon.findChild<TrayInkKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+        return *keeper;
+    return *new TrayInkKeeper(icon, scheduler, readBehind);
+}
+
+TrayInkKeeper::TrayInkKeeper(QWidget& icon, Scheduler& scheduler, ScreenReader readBehind)
+    : QObject(&icon),
+      icon_(icon),
+      scheduler_(scheduler),
+      readBehind_(std::move(readBehind))
+{
+    // A change of theme changes the colours to choose from.
+    icon_.installEventFilter(this);
+}
+
+void TrayInkKeeper::painted(const QRect& rect, const QColor& ink)
+{
+    rect_ = rect;
+    ink_ = ink;
+    if (!watchingWindow_ && icon_.windowHandle()) {
+        // An expose is otherwise answered from what was painted before, with the old colour.
+        icon_.windowHandle()->installEventFilter(this);
+        watchingWindow_ = true;
+    }
+    // A painting a reading asked for needs no readings of its own: the ones going on go on.
+    if (std::exchange(repaintAsked_, false))
+        return;
+    const unsigned painting = ++painting_;
+    for (const Scheduler::Duration delay : rereadDelays)
+        scheduler_.post(delay, this, [this, painting] { reread(painting); });
+}
+
+void TrayInkKeeper::reread(unsigned painting)
+{
+    if (painting != painting_)
+        return;
+    const std::optional<QColor> behind = readBehind_(icon_, rect_);
+    if (behind && inkOn(behind) != ink_) {
+        repaintAsked_ = true;
+        icon_.update();
+    }
+}
+
+bool TrayInkKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::ThemeChange:
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::StyleChange:
+        icon_.update();
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QColor inkFor(const QColor& background, const QPalette& theme)

@@ -12,6 +12,7 @@
 #include "State/ActionCapabilities.h"
 #include "State/AppSettings.h"
 #include "State/WidgetStateManager.h"
+#include "Views/FloatingPanel.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -52,6 +53,11 @@ int main(int argc, char** argv)
     vantory::AppDelegate delegate(stateManager, vantory::AppSettings::shared(), vantory::QtScheduler::shared(),
                                   vantory::desktopStartupServices(), vantory::buildSettings());
     vantory::TerminationSignal termination([&delegate] { delegate.quit(); });
+    // Launching it again is how people look for a hidden panel.
+    QObject::connect(&instance, &vantory::SingleInstance::launchedAgain, &delegate, [&delegate] {
+        if (!delegate.panel()->isVisible())
+            delegate.togglePanel();
+    });
     delegate.applicationDidFinishLaunching();
     return app.exec();
 }

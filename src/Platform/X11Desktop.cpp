@@ -115,6 +115,19 @@ void keepOnAllDesktops(WId window)
     xcb_flush(c->xcb);
 }
 
+std::optional<QPoint> positionOnScreen(WId window)
+{
+    const auto c = x11();
+    if (!c || !window)
+        return std::nullopt;
+    auto cookie = xcb_translate_coordinates(c->xcb, static_cast<xcb_window_t>(window), c->root, 0, 0);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> reply(
+        xcb_translate_coordinates_reply(c->xcb, cookie, nullptr), &std::free);
+    if (!reply)
+        return std::nullopt;
+    return QPoint(reply->dst_x, reply->dst_y);
+}
+
 WId activeWindow()
 {
     const auto c = x11();

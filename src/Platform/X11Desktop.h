@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtCore/qpoint.h>
 #include <QtGui/qwindowdefs.h>
+
+#include <optional>
 
 class QRegion;
 
@@ -27,6 +30,9 @@ void setInputRegion(WId window, const QRegion& region);
 // The window the window manager says has the keyboard, whichever program it belongs to;
 // 0 when it does not say.
 WId activeWindow();
+
+// Where the window's top left corner is on the screen, as the X server has it now.
+std::optional<QPoint> positionOnScreen(WId window);
 
 // Asks the window manager to give the keyboard to `window`, on behalf of `from`, the
 // window that has it now.

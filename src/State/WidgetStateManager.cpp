@@ -1,4 +1,5 @@
 #include "State/WidgetStateManager.h"
+#include "State/WidgetStateManagerRun.h"
 
 #include "Models/ActionIds.h"
 #include "Platform/Background.h"
@@ -48,6 +49,7 @@ WidgetStateManager::WidgetStateManager(Services services, QObject* parent) : QOb
 WidgetStateManager::~WidgetStateManager()
 {
     stopCurrentRun();
+    stopRunsBehind();
     stopSummary();
 }
 
@@ -139,6 +141,11 @@ void WidgetStateManager::handleDrop(const std::vector<std::filesystem::path>& ur
 {
     if (urls.empty())
         return;
+    // The new selection takes the card: a run still going on goes on behind it, and the
+    // result card of one that has ended no longer leads anywhere.
+    if (cardRun_ && !cardRun_->ended)
+        sendCardRunBehind();
+    cardRun_.reset();
     forgetFeedbackOfTheLastDrop();
     setPayload(std::nullopt);
     requestPayload(urls, &WidgetStateManager::showBuiltPayload);
@@ -248,22 +255,23 @@ void WidgetStateManager::appendFiles(const std::vector<std::filesystem::path>& u
 
 void WidgetStateManager::reset()
 {
-    ++conversionGeneration_;
     stopCurrentRun();
     pendingPaths_.reset();
     donationRunInputs_.reset();
     setShowDonation(false);
     setStreamingText("");
     setSummaryNote(std::nullopt);
-    setState(WidgetPhase::idle());
-    setPayload(std::nullopt);
-    setActiveTab(std::nullopt);
+    // A run going on behind the card that closes takes it back rather than run unseen.
+    if (!bringARunBehindForward()) {
+        setState(WidgetPhase::idle());
+        setPayload(std::nullopt);
+        setActiveTab(std::nullopt);
+    }
     setInlineError(std::nullopt);
 }
 
 void WidgetStateManager::cancelConversion()
 {
-    ++conversionGeneration_;
     stopCurrentRun();
     if (state_.is(WidgetPhase::Kind::converting)) {
         setState(WidgetPhase::actions());
@@ -275,17 +283,10 @@ void WidgetStateManager::cancelConversion()
 
 void WidgetStateManager::stopCurrentRun()
 {
-    const auto task = std::exchange(conversionTask_, nullptr);
-    const auto folder = std::exchange(currentOutputFolder_, std::nullopt);
-    if (!task)
-        return;
-    if (!folder) {
+    if (const auto run = std::exchange(cardRun_, nullptr))
+        run->stop();
+    if (const auto task = std::exchange(conversionTask_, nullptr))
         task->cancel();
-        return;
-    }
-    // The folder goes only once the run's last operation has returned, so nothing is
-    // written into it after it is removed; and the removal never holds up this thread.
-    task->cancelThen([folder = *folder] { removeRunFolder(folder); });
 }
 
 // MARK: notices

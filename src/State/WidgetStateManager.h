@@ -16,10 +16,28 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace vantory {
 
 struct SummaryInput;
+
+// A conversion that goes on behind the card of a newer selection: the action card shows it on
+// a line of its own, where it can be cancelled, and once it has ended says for a moment how
+// it went.
+struct RunBehind {
+    enum class Status { running, completed, partialSuccess, failed };
+
+    std::uint64_t id = 0;
+    std::string title; // the action's
+    int current = 0;
+    int total = 0;
+    Status status = Status::running;
+    std::string message; // partialSuccess: the run's summary; failed: why
+
+    bool operator==(const RunBehind&) const = default;
+};
 
 // What the state manager talks to, every one of them given: the application passes the
 // desktop's, tests their fakes.
@@ -69,6 +87,9 @@ public:
     const std::optional<std::string>& singleFileError() const { return singleFileError_; }
     const std::optional<std::string>& singleFileErrorActionId() const { return singleFileErrorActionId_; }
     bool showDonation() const { return showDonation_; }
+    // Runs that went on behind the card of a newer selection, oldest first; an ended one
+    // stays a moment to say how it went.
+    const std::vector<RunBehind>& runsBehind() const { return runsBehind_; }
 
     // The few properties the views write directly.
     void setState(WidgetPhase state);
@@ -100,6 +121,8 @@ public:
     void completeAndShowRemaining();
     // The donation card is closed: it goes, and what the run left is shown.
     void dismissDonation();
+    // Stops a run going on behind the card and removes its folder; an ended one's line goes.
+    void cancelRunBehind(std::uint64_t id);
 
 Q_SIGNALS:
     void stateChanged();
@@ -114,11 +137,11 @@ Q_SIGNALS:
     // singleFileError and singleFileErrorActionId, which change together.
     void singleFileErrorChanged();
     void showDonationChanged();
+    void runsBehindChanged();
 
 private:
     struct Run;
     struct PreparedFolder;
-    class RunTask;
     class SummaryTask;
     using PayloadLanding = void (WidgetStateManager::*)();
 
@@ -148,14 +171,35 @@ private:
     void showSummarySnapshot(const std::shared_ptr<SummaryTask>& task, const std::string& snapshot);
     void finishSummary(const std::shared_ptr<SummaryTask>& task, const std::optional<std::string>& error);
     void stopSummary();
-    void beginRun(Run run, BatchRequest request, const PreparedFolder& prepared);
-    void applyRunResult(const Run& run, const BatchResult& result);
-    void finishSucceededRun(const Run& run, const BatchResult& result);
+    void beginRun(const std::weak_ptr<Run>& weakRun, BatchRequest request, const PreparedFolder& prepared);
+    void showRunProgress(const std::shared_ptr<Run>& run, int done, int total);
+    void takeRunResult(const std::shared_ptr<Run>& run, const BatchResult& result);
+    void applyRunResult(const std::shared_ptr<Run>& run, const BatchResult& result);
+    // What every run that did not fail throughout does with its output: opens its folder,
+    // reports it and, when asked to, moves its inputs to the Trash.
+    void deliverRunOutput(const Run& run, const BatchResult& result);
+    void finishSucceededRun(const std::shared_ptr<Run>& run, const BatchResult& result);
     void showDonationPromptIfNeeded(const Run& run);
     bool nextCompletedRunWantsDonation();
     void completeAndShowRemaining(const std::vector<std::filesystem::path>& done);
-    // Stops the run in progress, if any, and removes its folder once its work has ended.
+    // Stops the card's run or summary, if any; a run's folder goes once its work has ended.
     void stopCurrentRun();
+
+    // Runs behind the card (WidgetStateManagerRunsBehind.cpp). A newer selection takes the
+    // card from a run still going on; the run goes on behind it, shown on the action card,
+    // and applies its result only to its own files. Should the card go idle meanwhile, the
+    // latest such run takes the card back.
+    void sendCardRunBehind();
+    bool isBehind(const Run& run) const;
+    void showRunBehindProgress(const Run& run);
+    void finishRunBehind(const std::shared_ptr<Run>& run, const BatchResult& result);
+    void endRunBehind(const Run& run, RunBehind::Status status, std::string message);
+    // Whether a run behind took the card back.
+    bool bringARunBehindForward();
+    void stopRunsBehind();
+    // Takes a finished run's inputs out of the newer selection, if it holds some and more.
+    void removeFromTheSelection(const std::vector<std::filesystem::path>& inputs);
+    void showSelectionWithoutARunsInputs();
     // Removes a run's output folder with all it holds; slow, so never on this thread.
     static void removeRunFolder(const std::filesystem::path& folder);
     static void removeRunFolderInBackground(const std::filesystem::path& folder);
@@ -176,12 +220,18 @@ private:
     bool showDonation_ = false;
 
     mutable std::mutex snapshotMutex_; // guards payload_ against readers on other threads
+    // The summary in progress; a conversion run keeps its own handle in its Run.
     std::shared_ptr<Cancellable> conversionTask_;
     // The latest summary, also after a later run took conversionTask_: it stops reading
     // before this manager goes.
     std::shared_ptr<SummaryTask> summary_;
-    std::optional<std::filesystem::path> currentOutputFolder_;
+    // The run the card belongs to, from its start until its result card has done.
+    std::shared_ptr<Run> cardRun_;
+    // Numbers every run.
     std::uint64_t conversionGeneration_ = 0;
+    // Runs behind the card still going on, by number; their lines, ended ones too.
+    std::map<std::uint64_t, std::shared_ptr<Run>> liveRunsBehind_;
+    std::vector<RunBehind> runsBehind_;
     std::uint64_t payloadSerial_ = 0;
     std::optional<std::vector<std::filesystem::path>> pendingPaths_; // of the payload being built
     bool processingTimeOver_ = false; // the processing phase has lasted its minimum

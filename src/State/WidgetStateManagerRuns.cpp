@@ -1,6 +1,7 @@
 // The runs of the state manager: a conversion over the active group, the PDF password
 // check and the step that shows what is left afterwards.
 #include "State/WidgetStateManager.h"
+#include "State/WidgetStateManagerRun.h"
 
 #include "Models/ActionIds.h"
 #include "Platform/Background.h"
@@ -12,7 +13,6 @@
 #include "State/OutputFolderManager.h"
 #include "State/OutputLocation.h"
 
-#include <atomic>
 #include <set>
 
 namespace vantory {
@@ -46,38 +46,6 @@ struct WidgetStateManager::PreparedFolder {
     }
 };
 
-// What a run captured when it started.
-struct WidgetStateManager::Run {
-    std::uint64_t generation = 0;
-    std::vector<std::filesystem::path> inputs;
-    std::string actionId;
-    std::filesystem::path outputFolder;
-    std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
-};
-
-// The handle kept in conversionTask_: cancelling marks the run and stops the batch.
-class WidgetStateManager::RunTask final : public Cancellable {
-public:
-    explicit RunTask(std::shared_ptr<std::atomic<bool>> cancelled) : cancelled_(std::move(cancelled)) { }
-    void attach(std::shared_ptr<Cancellable> batch) { batch_ = std::move(batch); }
-    void cancel() override
-    {
-        *cancelled_ = true;
-        if (batch_)
-            batch_->cancel();
-    }
-    void cancelThen(std::function<void()> cleanup) override
-    {
-        *cancelled_ = true;
-        if (batch_)
-            batch_->cancelThen(std::move(cleanup));
-    }
-
-private:
-    std::shared_ptr<std::atomic<bool>> cancelled_;
-    std::shared_ptr<Cancellable> batch_;
-};
-
 void WidgetStateManager::startConversion(const std::string& actionId, const std::optional<std::string>& targetFormat,
                                          const std::optional<std::string>& password)
 {
@@ -93,68 +61,110 @@ void WidgetStateManager::startConversion(const std::string& actionId, const std:
     if (!group || group->urls.empty())
         return;
 
-    Run run;
-    run.generation = ++conversionGeneration_;
-    run.inputs = group->urls;
-    run.actionId = actionId;
+    // A run whose folder is still being made is not dropped for this one.
+    if (cardRun_ && !cardRun_->ended)
+        sendCardRunBehind();
+    auto run = std::make_shared<Run>();
+    run->generation = ++conversionGeneration_;
+    run->inputs = group->urls;
+    run->actionId = actionId;
+    for (const FileAction& action : suggestedActions()) {
+        if (action.id != actionId)
+            continue;
+        run->title = action.title;
+        for (const ConversionTarget& target : action.subOptions)
+            if (target.format == targetFormat)
+                run->title += " " + target.label;
+    }
+    run->total = group->count();
+    run->payload = payload_;
+    run->activeTab = activeTab_;
+    cardRun_ = run;
+
     BatchRequest request{group->urls, actionId, targetFormat, password, {}};
     runInBackground(
         this,
         [environment = services_.environment, location = services_.settings->outputLocation(), request, count = group->count()] {
             return PreparedFolder::make(*environment, location, request, count);
         },
-        [this, run, request](const PreparedFolder& prepared) { beginRun(run, request, prepared); });
+        [this, weakRun = std::weak_ptr(run), request](const PreparedFolder& prepared) { beginRun(weakRun, request, prepared); });
 }
 
-void WidgetStateManager::beginRun(Run run, BatchRequest request, const PreparedFolder& prepared)
+void WidgetStateManager::beginRun(const std::weak_ptr<Run>& weakRun, BatchRequest request, const PreparedFolder& prepared)
 {
-    if (conversionGeneration_ != run.generation) {
-        // A cancel, a reset or a newer start came while the folder was being made.
+    const auto run = weakRun.lock();
+    const bool onCard = run && run == cardRun_;
+    if (!onCard && !(run && isBehind(*run))) {
+        // A cancel or a reset came while the folder was being made.
         if (prepared.folder)
             removeRunFolderInBackground(*prepared.folder);
         return;
     }
     if (!prepared.folder) {
-        showInlineError(prepared.error.value_or(""));
+        const std::string why = prepared.error.value_or("");
+        if (onCard) {
+            cardRun_.reset();
+            showInlineError(why);
+        } else {
+            endRunBehind(*run, RunBehind::Status::failed, why);
+        }
         return;
     }
-    currentOutputFolder_ = run.outputFolder = request.outputFolder = *prepared.folder;
-    const int fileCount = static_cast<int>(run.inputs.size());
-    setState(WidgetPhase::converting(0, fileCount));
-
-    auto task = std::make_shared<RunTask>(run.cancelled);
-    conversionTask_ = task;
-    const std::uint64_t generation = run.generation;
-    task->attach(services_.router->convertBatch(
+    run->outputFolder = request.outputFolder = *prepared.folder;
+    if (onCard)
+        setState(WidgetPhase::converting(0, run->total));
+    auto batch = services_.router->convertBatch(
         std::move(request), this,
-        [this, generation, cancelled = run.cancelled](int done, int total) {
-            if (conversionGeneration_ == generation && !*cancelled)
-                setState(WidgetPhase::converting(done, total));
+        [this, weakRun](int done, int total) {
+            if (const auto run = weakRun.lock())
+                showRunProgress(run, done, total);
         },
-        [this, run](BatchResult result) { applyRunResult(run, result); }));
+        [this, weakRun](BatchResult result) {
+            if (const auto run = weakRun.lock())
+                takeRunResult(run, result);
+        });
+    if (!run->ended)
+        run->batch = std::move(batch);
 }
 
-void WidgetStateManager::applyRunResult(const Run& run, const BatchResult& result)
+void WidgetStateManager::showRunProgress(const std::shared_ptr<Run>& run, int done, int total)
 {
-    if (conversionGeneration_ != run.generation || *run.cancelled)
+    if (run->ended)
         return;
-    conversionTask_.reset();
+    run->current = done;
+    run->total = total;
+    if (run == cardRun_)
+        setState(WidgetPhase::converting(done, total));
+    else if (isBehind(*run))
+        showRunBehindProgress(*run);
+}
 
+void WidgetStateManager::takeRunResult(const std::shared_ptr<Run>& run, const BatchResult& result)
+{
+    // A run let go of (cancelled, or reset with its card) leaves no trace.
+    if (run->ended)
+        return;
+    if (run == cardRun_)
+        applyRunResult(run, result);
+    else if (isBehind(*run))
+        finishRunBehind(run, result);
+}
+
+void WidgetStateManager::applyRunResult(const std::shared_ptr<Run>& run, const BatchResult& result)
+{
+    run->ended = true;
     if (result.isFullFailure()) {
-        removeRunFolderInBackground(run.outputFolder);
-        if (currentOutputFolder_ == run.outputFolder)
-            currentOutputFolder_.reset();
-        showSingleFileError(run.actionId, result.firstErrorMessage.value_or("Conversion failed"));
+        removeRunFolderInBackground(*run->outputFolder);
+        cardRun_.reset();
+        showSingleFileError(run->actionId, result.firstErrorMessage.value_or("Conversion failed"));
         return;
     }
     finishSucceededRun(run, result);
 }
 
-void WidgetStateManager::finishSucceededRun(const Run& run, const BatchResult& result)
+void WidgetStateManager::deliverRunOutput(const Run& run, const BatchResult& result)
 {
-    if (currentOutputFolder_ == run.outputFolder)
-        currentOutputFolder_.reset();
-    services_.environment->openFolder(run.outputFolder);
+    services_.environment->openFolder(*run.outputFolder);
     services_.sendSignal("conversion.completed", {{"actionId", run.actionId}, {"fileCount", std::to_string(result.successes)}});
     if (services_.settings->moveOriginalToTrash()) {
         runInBackground([environment = services_.environment, inputs = run.inputs] {
@@ -162,21 +172,33 @@ void WidgetStateManager::finishSucceededRun(const Run& run, const BatchResult& r
                 environment->moveToTrash(input);
         });
     }
+}
 
-    const std::string outputPath = run.outputFolder.string();
+void WidgetStateManager::finishSucceededRun(const std::shared_ptr<Run>& run, const BatchResult& result)
+{
+    deliverRunOutput(*run, result);
+    // The result card's follow-up is this run's only while the card is still its own.
+    const auto stillShown = [this, weakRun = std::weak_ptr(run)](WidgetPhase::Kind phase) {
+        const auto run = weakRun.lock();
+        return run && run == cardRun_ && state_.is(phase) ? run : nullptr;
+    };
+
+    const std::string outputPath = run->outputFolder->string();
     if (!result.isPartialSuccess()) {
         setState(WidgetPhase::completed(outputPath));
         const bool wantsDonation = nextCompletedRunWantsDonation();
-        after(completedTime, [this, run, wantsDonation] {
-            if (conversionGeneration_ != run.generation || !state_.is(WidgetPhase::Kind::completed))
+        after(completedTime, [this, stillShown, wantsDonation] {
+            const auto run = stillShown(WidgetPhase::Kind::completed);
+            if (!run)
                 return;
+            cardRun_.reset();
             if (wantsDonation) {
                 // The flag before the phase: the panel goes from the completed card straight
                 // to the donation card, with no action card made in between.
-                showDonationPromptIfNeeded(run);
+                showDonationPromptIfNeeded(*run);
                 setState(WidgetPhase::actions());
             } else {
-                completeAndShowRemaining(run.inputs);
+                completeAndShowRemaining(run->inputs);
             }
         });
         return;
@@ -185,9 +207,11 @@ void WidgetStateManager::finishSucceededRun(const Run& run, const BatchResult& r
     const std::string summary = result.summaryText().value_or(std::to_string(result.successes) + " processed, "
                                                               + std::to_string(result.failures) + " skipped");
     setState(WidgetPhase::partialSuccess(outputPath, summary));
-    after(partialSuccessTime, [this, run] {
-        if (conversionGeneration_ == run.generation && state_.is(WidgetPhase::Kind::partialSuccess))
-            completeAndShowRemaining(run.inputs);
+    after(partialSuccessTime, [this, stillShown] {
+        if (const auto run = stillShown(WidgetPhase::Kind::partialSuccess)) {
+            cardRun_.reset();
+            completeAndShowRemaining(run->inputs);
+        }
     });
 }
 

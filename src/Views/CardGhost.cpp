@@ -2,6 +2,7 @@
 
 #include "Views/States/StateCard.h"
 #include "Views/SubtreeOpacity.h"
+#include "Views/Theme.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -14,9 +15,14 @@ CardGhost::CardGhost(StateCard& card, double opacity, QWidget* parent)
       leftAt_(std::clamp(opacity, 0.0, 1.0)),
       fade_(leftAt_)
 {
-    // The picture is taken whole; the ghost draws the opacity itself.
+    // The picture is taken whole; the ghost draws the opacity itself. Only what the card draws
+    // is in it: a window's background would fill its corners and shadow.
     SubtreeOpacity::set(&card, 1);
-    picture_ = card.grab();
+    const qreal scale = card.devicePixelRatioF();
+    picture_ = QPixmap(card.size() * scale);
+    picture_.setDevicePixelRatio(scale);
+    picture_.fill(Qt::transparent);
+    card.render(&picture_, QPoint(), QRegion(), QWidget::DrawChildren);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(card.geometry());
 }
@@ -38,18 +44,15 @@ void CardGhost::setFade(double opacity)
 void CardGhost::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QPainterPath everywhere;
-    everywhere.addRect(rect());
     if (!cover_.isEmpty()) {
         painter.save();
         painter.setClipPath(cover_);
         painter.setOpacity(leftAt_);
-        painter.drawPixmap(0, 0, picture_);
+        Theme::paintCardChassis(painter, cardRect_);
         painter.restore();
     }
     if (fade_ <= 0)
         return;
-    painter.setClipPath(cover_.isEmpty() ? everywhere : everywhere.subtracted(cover_));
     painter.setOpacity(fade_);
     painter.drawPixmap(0, 0, picture_);
 }

@@ -9,9 +9,10 @@ namespace vantory {
 class StateCard;
 
 // A card that has left the panel, while it goes: a picture of it as it left, taken so that
-// nothing inside it runs or takes input any more. Where the card now in its place covers it,
-// the picture stays as it was until that card is whole; elsewhere it fades. So a change of
-// card never shows a gap, nor the desktop through two half-drawn cards.
+// nothing inside it runs or takes input any more, in the card's own shape and transparency,
+// its shadow included. It fades as a whole; where the card now in its place covers it, its
+// blank face stays whole until that card is whole. So a change of card never shows a gap,
+// nor the desktop through two half-drawn cards, nor what the old card held through the new.
 class CardGhost final : public QWidget {
     Q_OBJECT
 
@@ -25,7 +26,7 @@ public:
 
     // Where the card now in its place covers this one, in this widget's coordinates.
     void setCover(const QPainterPath& cover);
-    // How much of the uncovered part is still drawn, from the opacity it left with down to 0.
+    // How much of the picture is still drawn, from the opacity it left with down to 0.
     void setFade(double opacity);
     double fade() const { return fade_; }
     bool hasFaded() const { return fade_ <= 0; }

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QWindow>
 #include <cmath>
 
 namespace vantory {
@@ -51,6 +52,28 @@ void FloatingPanel::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     X11Desktop::keepOnAllDesktops(winId());
     applyMask();
+    placementUnknown_ = true;
+    windowHandle()->removeEventFilter(this);
+    windowHandle()->installEventFilter(this);
+}
+
+bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && placementUnknown_ && windowHandle()->isExposed())
+        learnWherePlaced();
+    return QWidget::eventFilter(watched, event);
+}
+
+// While the window manager frames a window being mapped, Qt may miss the last move it makes
+// and keep the window at the corner of the screen, where it never is: what maps the panel's
+// parts to the screen (assistive tools, the snap after a drag) would be off. Once the panel is
+// drawn on screen, it is where it will stay; Qt is told so if it believes otherwise.
+void FloatingPanel::learnWherePlaced()
+{
+    placementUnknown_ = false;
+    const std::optional<QPoint> placed = X11Desktop::positionOnScreen(winId());
+    if (placed && *placed != pos())
+        move(*placed);
 }
 
 void FloatingPanel::hideEvent(QHideEvent* event)

@@ -25,6 +25,7 @@ public:
     void setVisibleRegion(const QRegion& region);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -35,11 +36,14 @@ private:
     bool startsInTextField(const QPointF& position) const;
     QPointF screenLocation(const QMouseEvent* event) const;
     void applyMask();
+    void learnWherePlaced();
 
     std::optional<QPointF> dragStartLocation_; // screen coordinates
     QPointF dragStartPointer_;
     QPoint dragStartPosition_;
     QRegion visibleRegion_;
+    // Shown, and not yet drawn on screen: where the window manager placed it is to be learnt.
+    bool placementUnknown_ = false;
 };
 
 } // namespace vantory

@@ -16,4 +16,10 @@ void useSlimScrollBar(QScrollArea* scroll)
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
 }
 
+void nameScrollBars(QAbstractScrollArea* scroll, const QString& content)
+{
+    for (QScrollBar* bar : {scroll->verticalScrollBar(), scroll->horizontalScrollBar()})
+        bar->setAccessibleName(content);
+}
+
 } // namespace vantory

@@ -33,6 +33,10 @@ class Node:
         return self.accessible.name
 
     @property
+    def description(self):
+        return self.accessible.description
+
+    @property
     def role(self):
         return self.accessible.getRoleName()
 

@@ -1,15 +1,14 @@
 """The panel recorded at 30 frames a second while its cards change: a cancelled conversion
 gives way to the action card, the action card closes to the orb, and the orb is dragged
 to the top edge and snaps there. No frame leaves empty, or see-through, a place where a card
-or the orb should be: a leaving card fades, and stays whole under the card that covers it."""
-
-import os
-import wave
+or the orb should be: a leaving card fades, and stays whole under the card that covers it; and
+no frame draws a square where no card is: a leaving card keeps its rounded shape and shadow."""
 
 import frames
 import harness
 import xwindows
 from polling import check, wait_for, wait_until_settled
+from sound_files import write_sound
 
 CARD_SIDE = 320
 # Samples keep this far from a card's edges, which are rounded and antialiased.
@@ -21,18 +20,12 @@ ORB_CORE = 20
 # none. (On a busy machine the app may skip some of a fade's frames, never all of them.)
 FRAMES_PART_DRAWN = 2
 PART_DRAWN = (0.03, 0.97)
+# Outside a card, its shadow hides this much of the desktop at most; a filled square, nearly all.
+SHADOW_COVER = 0.3
+# How far outside a card's rectangle its shadow's margin is sampled, in pixels.
+SHADOW_GAPS = (6, 18)
 # Seconds of sound: long enough that the conversion is still running when it is cancelled.
 SOUND_SECONDS = 600
-
-
-def write_sound(path):
-    with wave.open(path, "wb") as sound:
-        sound.setnchannels(2)
-        sound.setsampwidth(2)
-        sound.setframerate(44100)
-        # A rising tone that repeats every 100 samples.
-        block = b"".join(int((i * 655) - 32768).to_bytes(2, "little", signed=True) * 2 for i in range(100))
-        sound.writeframes(block * (SOUND_SECONDS * 441))
 
 
 def drawn_card(session):
@@ -67,6 +60,27 @@ def check_always_covered(recorded, points, least, what):
                               + ", ".join(f"{cover:.2f}" for cover in covers))
 
 
+def around(card, area):
+    """Points where a card draws no more than its faint shadow: in the margin around its
+    rounded rectangle, and in the rounded corners inside its bounds; those within `area`."""
+    x, y, width, height = card
+    points = [(x + 2, y + 2), (x + width - 3, y + 2), (x + 2, y + height - 3), (x + width - 3, y + height - 3)]
+    for gap in range(SHADOW_GAPS[0], SHADOW_GAPS[1], 4):
+        points += [(x - gap, py) for py in range(y + EDGE, y + height - EDGE, 10)]
+        points += [(x + width - 1 + gap, py) for py in range(y + EDGE, y + height - EDGE, 10)]
+        points += [(px, y - gap) for px in range(x + EDGE, x + width - EDGE, 10)]
+        points += [(px, y + height - 1 + gap) for px in range(x + EDGE, x + width - EDGE, 10)]
+    return [point for point in points if frames.inside(area, point)]
+
+
+def check_no_square_around(recorded, points, what):
+    """No frame draws more than a shadow at the points: a leaving card keeps its own shape."""
+    for number, frame in enumerate(recorded):
+        strongest = max(frame.cover(point) for point in points)
+        check(strongest <= SHADOW_COVER, f"{what}: frame {number} of {len(recorded)} covers the desktop by "
+                                         f"{strongest:.2f} where only a shadow may be")
+
+
 def record(session, act, done, area=None):
     """The frames from just before `act` until `done` holds and the picture has come to rest."""
     with frames.Recorder(area or session.panel_geometry()) as recorder:
@@ -95,6 +109,7 @@ def cancel_gives_way_to_the_action_card(session):
     uncovered = frames.grid(converting, EDGE, leave_out=[actions])
     if uncovered:
         check_fades(recorded, uncovered, "the part of the converting card the action card leaves free")
+    check_no_square_around(recorded, around(converting, recorded[0].area), "the converting card as it left")
     return actions
 
 
@@ -102,6 +117,8 @@ def close_gives_way_to_the_orb(session, card):
     recorded = record(session, lambda: session.click_on("Close"), lambda: drawn_card(session)[2] < CARD_SIDE)
     core, orb_box = orb_core(session)
     check_fades(recorded, frames.grid(card, EDGE, leave_out=[orb_box]), "the closed action card")
+    check_no_square_around(recorded, [point for point in around(card, recorded[0].area) if not frames.inside(orb_box, point)],
+                           "the closed action card")
     check_always_covered(recorded, core, 0.6, "the orb's place")
     check(recorded[-1].mean_cover(core) > 0.95, "the orb was not drawn at the end")
 
@@ -127,7 +144,7 @@ def snap_to_the_top_keeps_the_orb_drawn(session):
 def card_changes_leave_no_empty_frames(session):
     session.start_app()
     sound = session.work_path("long tone.wav")
-    write_sound(sound)
+    write_sound(sound, SOUND_SECONDS)
     session.drag_from_source(session.settled_centre(session.orb()), ["--files", sound])
     card = cancel_gives_way_to_the_action_card(session)
     close_gives_way_to_the_orb(session, card)

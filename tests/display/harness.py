@@ -41,6 +41,8 @@ START_TIMEOUT = 20
 PROCESS_EXIT_TIMEOUT = 5
 TRAY_ICON_MAX_SIZE = 64
 CONTROL_TIMEOUT = 10
+# The roles of what the tray and context menus show, outside the panel.
+MENU_ROLES = ("menu item", "menu", "popup menu", "check menu item", "radio menu item")
 # Qt's own double-click interval and distance where no desktop settings say otherwise; a
 # second press sooner than that and no farther along either axis is a double-click. The
 # margin covers the server's time stamps, which Qt compares, lagging behind ours.
@@ -67,7 +69,13 @@ class Session:
         self.drag_source_log = None
         self.drags = 0
         self.app_log = os.path.join(root, "app.log")
-        self.expected_qt_warnings = []
+        # Qt's accessibility bridge asks the registry about each key the app gets and waits
+        # only a moment for its answer: on a busy machine it says it got none and hands the
+        # key on itself, then says so again when the late answer comes. The keys still
+        # arrive, which the scenarios check themselves.
+        self.expected_qt_warnings = [re.compile(r"^warning: QSpiApplication::keyEventError "),
+                                     re.compile(r"^warning: QSpiApplication::notifyKeyboardListenerCallback with no "
+                                                r"queued key called$")]
         self._last_click = None  # (monotonic time, point)
 
     # Paths of the private environment.
@@ -113,7 +121,15 @@ class Session:
         # Before the compositor starts, which reads the desktop's colour once.
         xwindows.paint_desktop(frames.DESKTOP)
         self._start_service("xcompmgr", ["xcompmgr"], lambda: xwindows.selection_owner("_NET_WM_CM_S0"))
-        self._start_service(
+        self.start_tray_host()
+        self._start_service("at-spi-bus-launcher", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                            accessibility.bus_is_up)
+
+    def start_tray_host(self):
+        """Starts the dark tray host, trayer, and waits until it manages the tray."""
+        # The tray reserves no strut: the window manager does not always see one set this
+        # early, and a work area that changes under the app would move the panel mid-test.
+        self.tray_host = self._start_service(
             "trayer",
             ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
              "--SetDockType", "true", "--SetPartialStrut", "false", "--transparent", "true", "--alpha", "0",
@@ -121,10 +137,6 @@ class Session:
             lambda: xwindows.selection_owner("_NET_SYSTEM_TRAY_S0"),
             extra_env={"NO_AT_BRIDGE": "1"},
         )
-        # The tray reserves no strut: the window manager does not always see one set this
-        # early, and a work area that changes under the app would move the panel mid-test.
-        self._start_service("at-spi-bus-launcher", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                            accessibility.bus_is_up)
 
     def _start_service(self, name, command, ready, extra_env=None):
         """Starts a part of the desktop and waits until it has announced itself.
@@ -140,7 +152,7 @@ class Session:
 
             wait_for(ready_or_gone, START_TIMEOUT, f"{name} to start")
             if process.poll() is None:
-                return
+                return process
             log = _read_text(os.path.join(self.root, f"{name}.log")).strip()
             print(f"{name} quit with status {process.returncode} at start (attempt {attempt}): {log[-2000:]}")
             self.processes.remove(process)
@@ -194,6 +206,19 @@ class Session:
         wait_for(lambda: xwindows.is_viewable(self.panel), START_TIMEOUT, "the panel to be mapped")
         self.a11y = wait_for(accessibility.Application.find, START_TIMEOUT, "vantory on the accessibility bus")
         return self.panel
+
+    def launch_again(self):
+        """Starts vantory a second time, as a user who looks for it does, and returns its exit
+        status once it has left."""
+        second = self._start("vantory-again", [self.options.app])
+        try:
+            return second.wait(START_TIMEOUT)
+        finally:
+            self.processes.remove(second)
+
+    def wait_for_app_exit(self, timeout=PROCESS_EXIT_TIMEOUT):
+        """The app's exit status once it has quit by itself."""
+        return wait_for(lambda: self.app.poll() is not None, timeout, "vantory to quit") and self.app.returncode
 
     def _panel_window(self):
         self.check_app_running()
@@ -277,20 +302,32 @@ class Session:
 
         `target` is an accessible name (the showing object of that name and role), a Node, or
         an X window id. A card that unfolds, grows or slides moves its controls for a while
-        after they show; a position read before it settles would miss them.
+        after they show; a position read before it settles would miss them. Right after the
+        panel is mapped, the app may for a moment report its controls as if the panel stood
+        at the screen's corner, where nothing of it is: such a reading does not count.
         """
         if isinstance(target, str):
             self.a11y.wait_for_showing(target, role, timeout=timeout)
 
             def read():
-                node = self.a11y.showing(target, role)
-                return node.extents() if node is not None else None
+                return self._where_drawn(self.a11y.showing(target, role))
         elif isinstance(target, int):
             def read():
                 return xwindows.geometry(target)
         else:
-            read = target.extents
+            def read():
+                return self._where_drawn(target)
         return wait_until_settled(read, timeout, f"the position of {target!r}")
+
+    def _where_drawn(self, node):
+        """A control's extents, or None while they lie outside every window that could draw it."""
+        if node is None:
+            return None
+        extents = node.extents()
+        if node.role in MENU_ROLES or self.app is None:
+            return extents
+        overlap = frames.intersection(extents, self.panel_geometry())
+        return extents if overlap[2] > 0 and overlap[3] > 0 else None
 
     def settled_centre(self, target, role=None, timeout=CONTROL_TIMEOUT):
         return xwindows.centre(self.settled_extents(target, role, timeout))

@@ -40,6 +40,6 @@ def glyph_names(app):
 
 
 def unnamed_controls(app):
-    """The showing buttons and text boxes that assistive tools would find without a name."""
-    controls = ("push button", "toggle button", "password text", "text", "page tab")
+    """The showing controls that assistive tools would find without a name."""
+    controls = ("push button", "toggle button", "password text", "text", "page tab", "scroll bar", "progress bar")
     return [node for node in app.nodes() if node.role in controls and node.showing and not node.name]

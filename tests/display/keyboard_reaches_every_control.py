@@ -1,9 +1,12 @@
 """A document and a folder dropped on the orb, then the card used from the keyboard: no object
 of the app is named with an icon glyph and every control has a name; once a password box has
 the keyboard, Tab goes through the close button, the tabs, the rows and the boxes in the order
-they are shown, and Return on a row starts it."""
+they are shown, and Return on a row starts it. The tabs say which is selected, and the rows
+that fold out whether they are out."""
 
 import os
+
+import pyatspi
 
 import harness
 import keyboard
@@ -16,6 +19,19 @@ def check_names(app, where):
     check(not glyphs, f"{where}: objects named with icon glyphs: {glyphs}")
     unnamed = keyboard.unnamed_controls(app)
     check(not unnamed, f"{where}: controls without a name: {unnamed}")
+
+
+def check_states(app):
+    """The tabs say which one is selected, and the rows that fold out whether they are out."""
+    documents, folders = app.showing("1 Documents", "page tab"), app.showing("1 Folders", "page tab")
+    check(documents is not None and folders is not None, f"the tabs are not page tabs: {app.describe()}")
+    check(documents.has_state(pyatspi.STATE_SELECTED), "the active tab is not selected")
+    check(not folders.has_state(pyatspi.STATE_SELECTED), "an inactive tab is selected")
+    lock = app.showing("Lock PDF", "push button")
+    check(lock.has_state(pyatspi.STATE_EXPANDABLE) and lock.has_state(pyatspi.STATE_EXPANDED),
+          "the open Lock PDF row does not say it is expanded")
+    plain = app.showing("Convert to Images", "push button")
+    check(not plain.has_state(pyatspi.STATE_EXPANDABLE), "a row that unfolds nothing says it is expandable")
 
 
 def keyboard_reaches_every_control(session):
@@ -32,6 +48,7 @@ def keyboard_reaches_every_control(session):
     session.click_on("Lock PDF")
     session.wait_for_keyboard("Password")
     check_names(app, "the action card")
+    check_states(app)
 
     # "Summarize", for a single document only, is shown greyed and takes no focus.
     after_password = ["Confirm password", "Lock", "Extract Text", "Close", "1 Documents", "1 Folders", "Convert to Images",

@@ -1,11 +1,12 @@
 """A malformed JSON file formatted from the card: every file failed, so the card comes back
-with the processor's message in the row's title, and a click on it starts nothing."""
+with the processor's message in the row's title, and a click on it starts nothing. Assistive
+tools still hear the row by its action's name, with the message as its description."""
 
 import os
 import time
 
 import harness
-from polling import check
+from polling import check, wait_for
 
 MESSAGE = "The data couldn\u2019t be read because it isn\u2019t in the correct format."
 
@@ -28,8 +29,10 @@ def malformed_json_error_on_row(session):
     message_stands_until = time.monotonic() + 3.5
     session.click(format_button)
     session.a11y.wait_for_showing(MESSAGE, timeout=20)
-    # The card the run replaced may still be fading out with the title.
-    session.a11y.wait_until_not_showing("Format / Beautify")
+    # The row keeps its action's name for assistive tools, and tells the error as its description.
+    wait_for(lambda: any(node.showing and node.description == MESSAGE
+                         for node in session.a11y.find_all("Format / Beautify", "push button")), 10,
+             "the row named Format / Beautify to describe the error")
     session.screenshot("actions-row-error")
 
     before = sorted(os.listdir(session.work_path()))

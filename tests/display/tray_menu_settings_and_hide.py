@@ -1,5 +1,7 @@
 """The tray menu: choosing Desktop and Launch at Login writes the settings and the login item,
-and Hide Widget / Show Widget unmap and map the panel."""
+and Hide Widget / Show Widget unmap and map the panel; launching the app again while the panel
+is hidden shows it. The shortcuts the menu shows work while the panel has the keyboard:
+Ctrl+, opens the settings there, and Ctrl+Q quits."""
 
 import configparser
 import os
@@ -70,7 +72,37 @@ def tray_menu_settings_and_hide(session):
     choose(session, "Show Widget")
     session.wait_for_panel_map_state(xwindows.VIEWABLE)
     session.orb()
+
+    # Launched again while hidden: the one instance shows its panel, and the second leaves.
+    open_menu(session)
+    choose(session, "Hide Widget")
+    session.wait_for_panel_map_state(xwindows.UNMAPPED)
+    status = session.launch_again()
+    check(status == 0, f"the second launch left with status {status}")
+    session.wait_for_panel_map_state(xwindows.VIEWABLE)
     session.check_app_running()
+
+    check_shortcuts_while_the_panel_has_the_keyboard(session)
+
+
+def check_shortcuts_while_the_panel_has_the_keyboard(session):
+    folder = session.work_path("letters")
+    os.makedirs(folder)
+    session.make_file(os.path.join("letters", "note.txt"), b"Dear Ada,\n")
+    session.drag_from_source(session.settled_centre(session.orb()), ["--files", folder])
+    session.click_on("Protect with Password")
+    session.wait_for_keyboard("Password")
+
+    xwindows.xdotool("key", "ctrl+comma")
+    session.a11y.wait_for_showing("Move Originals to Trash", MENU_ITEM)
+    session.screenshot("shell-settings-from-the-panel")
+    xwindows.xdotool("key", "Escape")
+    session.a11y.wait_until_not_showing("Move Originals to Trash", MENU_ITEM)
+    session.wait_for_keyboard("Password")
+
+    xwindows.xdotool("key", "ctrl+q")
+    status = session.wait_for_app_exit()
+    check(status == 0, f"vantory quit with status {status}")
 
 
 harness.main(tray_menu_settings_and_hide)

@@ -1,7 +1,7 @@
 """A password row opened by a click on its header, with a second click at the same place
 right after it, where the first box slides in: what is typed then goes into that box, and
 none of it reaches the window the files were dragged from, which had the keyboard. Folding
-the row gives the keyboard back to that window."""
+the row, by its header or by Escape in the box, gives the keyboard back to that window."""
 
 import os
 
@@ -48,6 +48,18 @@ def typed_password_stays_in_the_panel(session):
     drag_source_has_keyboard(session)
     xwindows.xdotool("type", "z")
     wait_for(lambda: session.keys_typed_into_drag_source() == "z", 5, "the drag source to get the key typed after folding")
+
+    # Escape in the box folds the row, keeps what was typed, and gives the keyboard back.
+    session.click_on("Protect with Password")
+    session.wait_for_keyboard("Password")
+    xwindows.xdotool("key", "Escape")
+    session.a11y.wait_until_not_showing("Password")
+    drag_source_has_keyboard(session)
+    xwindows.xdotool("type", "y")
+    wait_for(lambda: session.keys_typed_into_drag_source() == "zy", 5, "the drag source to get the key typed after Escape")
+    session.click_on("Protect with Password")
+    field = session.wait_for_keyboard("Password")
+    check(harness.field_text_length(field) == len(PASSWORD), "folding by Escape lost what was typed")
     session.check_app_running()
 
 

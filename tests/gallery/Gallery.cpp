@@ -213,11 +213,38 @@ void snapTheActionCard(Gallery& gallery, WidgetStateManager& manager, test::Manu
              unfoldEveryRow(stage);
              manager.setInlineError("There is not enough free space on the disk holding the output folder");
          }},
+        {"actions-run-behind",
+         [&] {
+             manager.setAnchorEdge(AnchorEdge::right);
+             drop({photo, second});
+             manager.startConversion("convert_image", "webp");
+             test::finishBackgroundWork();
+             router.last().onProgress(1, 2);
+             manager.handleDrop({dir / "folder"});
+             settle();
+             unfoldEveryRow(stage);
+             focusOn(stage, "Password");
+         }},
+        {"actions-run-behind-two",
+         [&] {
+             manager.startConversion("compress_zip");
+             test::finishBackgroundWork();
+             manager.handleDrop({report});
+             settle();
+         }},
+        {"actions-run-behind-ended",
+         [&] {
+             router.calls.at(router.calls.size() - 2)->onFinished({0, 2, "The file couldn't be opened."});
+             router.last().onFinished({1, 0, std::nullopt});
+             test::finishBackgroundWork();
+         }},
     };
     for (const auto& [name, enter] : scenes) {
         enter();
         gallery.snap(stage, QLatin1String(name));
     }
+    for (const RunBehind& run : std::vector(manager.runsBehind()))
+        manager.cancelRunBehind(run.id);
     manager.reset();
     manager.setAnchorEdge(AnchorEdge::right);
     settle();

@@ -169,7 +169,9 @@ TEST_F(AccessibleNamesTest, NoCardNamesAnythingWithAnIconGlyph)
         for (const AccessibleNode& node : nodes) {
             EXPECT_FALSE(hasPrivateUseCharacter(node.name)) << node.object->metaObject()->className();
             EXPECT_FALSE(hasPrivateUseCharacter(node.description)) << node.object->metaObject()->className();
-            const bool isControl = node.role == QAccessible::Button || node.role == QAccessible::EditableText;
+            const bool isControl = node.role == QAccessible::Button || node.role == QAccessible::PageTab
+                                   || node.role == QAccessible::EditableText || node.role == QAccessible::ScrollBar
+                                   || node.role == QAccessible::ProgressBar;
             if (isControl && node.showing) {
                 EXPECT_FALSE(node.name.isEmpty()) << node.object->metaObject()->className() << " has no name";
             }
@@ -194,7 +196,8 @@ TEST_F(AccessibleNamesTest, TheActionCardsControlsAreNamedAsTheyRead)
     }
     std::vector<QString> named;
     for (const AccessibleNode& node : accessibleTree(card.get()))
-        if ((node.role == QAccessible::Button || node.role == QAccessible::EditableText) && node.showing)
+        if ((node.role == QAccessible::Button || node.role == QAccessible::PageTab || node.role == QAccessible::EditableText)
+            && node.showing)
             named.push_back(node.name);
     for (const QString& name : expected)
         EXPECT_NE(std::find(named.begin(), named.end(), name), named.end()) << name.toStdString() << " is not named";

@@ -90,12 +90,14 @@ TEST_F(ActionButtonTest, AnErrorTakesTheTitlesPlaceAndShakesTheRowBackToRest)
 {
     button.setErrorText(failed);
     EXPECT_EQ(button.title(), failed);
-    EXPECT_EQ(button.accessibleName(), failed);
+    EXPECT_EQ(button.accessibleName(), QStringLiteral("Compress")) << "the action keeps its name";
+    EXPECT_EQ(button.accessibleDescription(), failed);
     EXPECT_EQ(offsetsOverShake(clock, button), shaken);
 
     button.setErrorText(std::nullopt);
     EXPECT_EQ(button.title(), QStringLiteral("Compress"));
     EXPECT_EQ(button.accessibleName(), QStringLiteral("Compress"));
+    EXPECT_EQ(button.accessibleDescription(), QString());
 }
 
 TEST_F(ActionButtonTest, TheSameErrorShakesOnceButAgainAfterAClear)

@@ -7,9 +7,11 @@
 #include "Views/ActionCard/ErrorBanner.h"
 #include "Views/ActionCard/LockPDFButton.h"
 #include "Views/ActionCard/PasswordField.h"
+#include "Views/ActionCard/RunsBehindList.h"
 #include "Views/ActionCard/SubmitButton.h"
 #include "Views/ActionCard/UnlockPDFButton.h"
 #include "Views/Components/ActionButton.h"
+#include "Views/Components/TextButton.h"
 #include "Views/Components/CategoryTab.h"
 #include "Views/Components/ConvertMenuButton.h"
 #include "Views/Components/DisabledActionRow.h"
@@ -44,6 +46,8 @@ protected:
     // Set before a drop: each payload is made of the first file alone, so an append
     // replaces the payload with one that offers the same actions.
     std::atomic<bool> buildsOnlyTheFirstFile = false;
+    // Set before a drop: the payload is made of these files, in this order, whatever was dropped.
+    std::optional<std::vector<std::filesystem::path>> buildsInstead;
     std::unique_ptr<ActionView> view;
 
     ActionViewTest()
@@ -61,6 +65,8 @@ protected:
 
     DropPayload build(const std::vector<std::filesystem::path>& paths) const
     {
+        if (buildsInstead)
+            return DropPayload::from(*buildsInstead);
         return DropPayload::from(buildsOnlyTheFirstFile ? std::vector{paths.front()} : paths);
     }
 
@@ -295,19 +301,37 @@ TEST_F(ActionViewTest, TheRightPasswordUnlocksTheDroppedPdf)
     EXPECT_EQ(router->last().request.password, "open");
 }
 
-TEST_F(ActionViewTest, AnUnlockRowIsMadeAnewForANewPayload)
+TEST_F(ActionViewTest, AnUnlockRowStaysForANewPayloadOfTheSameFileAndIsMadeAnewForAnother)
 {
     const auto pdf = test::writePdf(dir / "locked.pdf", test::PdfPasswords{"open", "owner"});
     drop({pdf});
-    const QPointer<QWidget> first = view->row(ActionIds::unlockPdf);
+    const QPointer<UnlockPDFButton> first = rowOf<UnlockPDFButton>(ActionIds::unlockPdf);
     ASSERT_NE(first, nullptr);
+    QTest::keyClicks(first->passwordField()->lineEdit(), QStringLiteral("open"));
 
-    // The payload is replaced at once, still offering the action: the row, made to test
-    // the old payload, gives way to one for the new.
+    // The payload is replaced while a check runs, still with the same file first: the row and
+    // what was typed stay, but the verdict, asked for the old payload, starts nothing.
+    QTest::keyClick(first->passwordField()->lineEdit(), Qt::Key_Return);
     buildsOnlyTheFirstFile = true;
     append({file("photo.png")});
+    EXPECT_EQ(rowOf<UnlockPDFButton>(ActionIds::unlockPdf), first.data());
+    EXPECT_EQ(first->passwordField()->password(), "open");
+    EXPECT_TRUE(router->calls.empty());
+    // Asked again, it answers for the payload now shown.
+    QTest::keyClick(first->passwordField()->lineEdit(), Qt::Key_Return);
+    test::finishBackgroundWork();
+    test::spinUntil([&] { return !router->calls.empty(); }, 5000);
+    EXPECT_EQ(runsStarted(), std::vector<std::string>{ActionIds::unlockPdf});
+
+    // A payload with another file first needs a row that tests that file.
+    manager->reset();
+    drop({pdf});
+    const QPointer<QWidget> forThePdf = view->row(ActionIds::unlockPdf);
+    const auto other = test::writePdf(dir / "other.pdf", test::PdfPasswords{"open", "owner"});
+    buildsInstead = std::vector{other};
+    append({other});
     ASSERT_NE(view->row(ActionIds::unlockPdf), nullptr);
-    EXPECT_NE(view->row(ActionIds::unlockPdf), first.data());
+    EXPECT_NE(view->row(ActionIds::unlockPdf), forThePdf.data());
 }
 
 TEST_F(ActionViewTest, AFileDroppedOnAPasswordBoxIsAppendedAndTheTypedTextStays)
@@ -495,4 +519,72 @@ TEST_F(ActionViewTest, ALockRunThatFailsOnEveryFileTellsItOnItsPasswordRow)
     QTest::mouseClick(lock->header(), Qt::LeftButton);
     EXPECT_FALSE(lock->isExpanded()) << "a click on the message does nothing";
     EXPECT_EQ(router->calls.size(), 1u);
+}
+
+namespace {
+
+// Where `widget` is on `view`.
+QRect placeOn(const QWidget& widget, const QWidget& view)
+{
+    return QRect(widget.mapTo(&view, QPoint(0, 0)), widget.size());
+}
+
+} // namespace
+
+// A run a newer drop overtook: its line under the rows says how far it has come and offers
+// Cancel; once it ends, how it went, for a moment.
+TEST_F(ActionViewTest, ARunBehindTheCardHasALineWithItsProgressAndACancel)
+{
+    drop({file("a.png"), file("b.png")});
+    manager->startConversion("compress_image");
+    test::finishBackgroundWork();
+    auto& run = router->last();
+    run.onProgress(1, 2);
+    drop({file("report.pdf")});
+    const std::vector<RunBehindLine*> lines = view->runsBehind()->lines();
+    ASSERT_EQ(lines.size(), 1u);
+    RunBehindLine* line = lines[0];
+    EXPECT_EQ(line->titleLabel()->text(), "Compress Image");
+    EXPECT_EQ(line->statusLabel()->text(), "1 of 2");
+    EXPECT_DOUBLE_EQ(line->bar()->fraction(), 0.5);
+    run.onProgress(2, 2);
+    EXPECT_EQ(line->statusLabel()->text(), "2 of 2");
+
+    QTest::mouseClick(line->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(run.cancelled);
+    EXPECT_TRUE(view->runsBehind()->lines().empty());
+    EXPECT_TRUE(view->runsBehind()->isHidden());
+    EXPECT_EQ(manager->state().kind, Kind::actions);
+}
+
+TEST_F(ActionViewTest, AnEndedRunBehindTheCardSaysHowItWentAndTheTallestCardMakesRoomForIt)
+{
+    constexpr int tallest = PanelGeometry::panelSize - 2 * 8;
+    // Two runs overtaken by newer drops, each in turn.
+    for (const char* name : {"a.png", "b.png"}) {
+        drop({file(name)});
+        manager->startConversion("compress_image");
+        test::finishBackgroundWork();
+    }
+    drop({file("report.pdf")});
+    QTest::mouseClick(rowOf<LockPDFButton>(ActionIds::lockPdf)->header(), Qt::LeftButton);
+    manager->setInlineError("There is not enough free space on the disk holding the output folder");
+    const QString message = QStringLiteral("The file couldn\u2019t be opened because it is not in the correct format.");
+    for (const auto& call : router->calls)
+        call->onFinished({0, 1, message.toStdString()});
+    test::finishBackgroundWork();
+    ASSERT_EQ(cardHeightOf(*view), tallest);
+
+    const std::vector<RunBehindLine*> lines = view->runsBehind()->lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]->messageLabel()->text(), message);
+    EXPECT_FALSE(lines[0]->cancelButton()->isVisibleTo(view.get()));
+    const QRect list = placeOn(*view->runsBehind(), *view);
+    EXPECT_GE(list.height(), view->runsBehind()->sizeHint().height()) << "the lines are not squeezed";
+    EXPECT_TRUE(view->cardRect().contains(list));
+    EXPECT_FALSE(list.intersects(placeOn(*view->banner(), *view)));
+
+    clock.advance(4s);
+    EXPECT_TRUE(view->runsBehind()->lines().empty());
+    EXPECT_TRUE(view->runsBehind()->isHidden());
 }

@@ -1,11 +1,18 @@
 #include "App/AppDelegate.h"
 #include "App/StatusMenu.h"
 #include "State/WidgetStateManager.h"
+#include "Views/ContentView.h"
 #include "Views/FloatingPanel.h"
+#include "Views/KeyboardFocus.h"
 #include "support/EventLoop.h"
 #include "support/FakedStateManager.h"
+#include "support/TempDir.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPropertyAnimation>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vantory;
@@ -191,4 +198,42 @@ TEST_F(AppDelegateTest, HidingAndShowingThePanel)
     EXPECT_FALSE(panel().isVisible());
     delegate->togglePanel();
     EXPECT_TRUE(panel().isVisible());
+}
+
+TEST_F(AppDelegateTest, SleepStopsTheRunsBehindTheCardToo)
+{
+    launchAndSettle();
+    test::TempDir dir;
+    manager.handleDrop({dir.write("a.png", "x")});
+    faked.settle();
+    manager.startConversion("compress_image");
+    test::finishBackgroundWork();
+    manager.handleDrop({dir.write("doc.pdf", "y")});
+    faked.settle();
+    ASSERT_EQ(manager.runsBehind().size(), 1u);
+    willSleep();
+    EXPECT_TRUE(router->last().cancelled);
+    EXPECT_TRUE(manager.runsBehind().empty());
+    EXPECT_EQ(manager.state().kind, Kind::actions) << "the newer card stays";
+}
+
+// The tray menu shows Ctrl+Q and Ctrl+, ; while the panel has the keyboard they work there.
+TEST_F(AppDelegateTest, TheTrayMenusShortcutsWorkWhileThePanelHasTheKeyboard)
+{
+    launchAndSettle();
+    QWidget other;
+    other.show();
+    auto* box = new QLineEdit(delegate->content());
+    box->show();
+    takeKeyboardFor(box);
+    box->setFocus();
+    ASSERT_TRUE(test::spinUntil([&] { return QApplication::focusWidget() == box; }, 2000));
+
+    QTest::keyClick(box, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_TRUE(test::spinUntil([&] { return delegate->statusMenu()->settingsMenu()->isVisible(); }, 2000));
+    delegate->statusMenu()->settingsMenu()->close();
+    ASSERT_TRUE(test::spinUntil([&] { return QApplication::focusWidget() == box; }, 2000));
+
+    QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(calls.back(), "quit in another phase");
 }

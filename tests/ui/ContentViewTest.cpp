@@ -12,6 +12,7 @@
 #include "Views/States/PartialSuccessView.h"
 #include "Views/States/ProcessingView.h"
 #include "Views/States/SummaryCapsule.h"
+#include "Views/SubtreeOpacity.h"
 #include "support/Animations.h"
 #include "support/EventLoop.h"
 #include "support/FakedStateManager.h"
@@ -323,6 +324,80 @@ TEST_F(ContentViewTest, ACardChangeNeverShowsTheDesktopWhereBothCardsAre)
         }
         test::finishAnimations(view.get());
         EXPECT_TRUE(view->ghosts().empty());
+    }
+}
+
+// A card on its way out is drawn as the card was: its rounded shape and faint shadow, never
+// a filled square where no card is.
+TEST_F(ContentViewTest, ALeavingCardKeepsItsOwnShapeAndTransparency)
+{
+    const CardChange changes[] = {
+        {WidgetPhase::converting(0, 1), WidgetPhase::idle()},
+        {WidgetPhase::converting(0, 1), WidgetPhase::actions()},
+        {WidgetPhase::actions(), WidgetPhase::idle()},
+    };
+    for (const CardChange& change : changes) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(change.from.kind)) + " to " + std::to_string(static_cast<int>(change.to.kind)));
+        enter(change.from);
+        const QRect outline = view->card()->geometry();
+        const QRect card = shownCard();
+        // In the shadow's margin, and inside the card's bounds but outside its rounded corners.
+        std::vector<QPoint> outside = {outline.topLeft() + QPoint(3, 3), outline.bottomRight() - QPoint(3, 3),
+                                       QPoint(outline.left() + 3, card.center().y()), card.topLeft() + QPoint(2, 2),
+                                       card.topRight() + QPoint(-2, 2), card.bottomLeft() + QPoint(2, -2)};
+        std::erase_if(outside, [&](const QPoint& point) { return !view->rect().contains(point); });
+        ASSERT_GE(outside.size(), 4u);
+        const QImage whole = test::picture(*view);
+        std::vector<int> own;
+        for (const QPoint& point : outside)
+            own.push_back(qAlpha(whole.pixel(point)));
+
+        manager->setState(change.to);
+        const QRect arriving = view->card() ? view->card()->geometry() : QRect();
+        for (int step = 0; step < 12; ++step) {
+            const QImage frame = test::picture(*view);
+            for (std::size_t i = 0; i < outside.size(); ++i) {
+                if (arriving.contains(outside[i]))
+                    continue;
+                EXPECT_LE(qAlpha(frame.pixel(outside[i])), own[i] + 2)
+                    << "at (" << outside[i].x() << ", " << outside[i].y() << ") in step " << step;
+            }
+            test::advanceAnimations(view.get(), 40ms);
+        }
+        test::finishAnimations(view.get());
+    }
+}
+
+// Where the card coming in covers the one going, what the old one held fades out as the new
+// one fades in: it never shows through the new card at its full strength.
+TEST_F(ContentViewTest, WhatALeavingCardHeldFadesUnderTheCardComingIn)
+{
+    enter(WidgetPhase::actions());
+    const QImage arrived = test::picture(*view);
+    const QRect arrivingCard = shownCard();
+    enter(WidgetPhase::converting(1, 3));
+    const QImage left = test::picture(*view);
+    const QRect overlap = shownCard().intersected(arrivingCard).adjusted(26, 26, -26, -26);
+    // Where the ring or the count was drawn, and the action card is blank.
+    std::vector<std::pair<QPoint, int>> marks;
+    for (int y = overlap.top(); y <= overlap.bottom(); y += 2)
+        for (int x = overlap.left(); x <= overlap.right(); x += 2) {
+            const int before = qGray(left.pixel(x, y));
+            if (before < 150 && qGray(arrived.pixel(x, y)) > 245)
+                marks.emplace_back(QPoint(x, y), 255 - before);
+        }
+    ASSERT_GT(marks.size(), 10u);
+
+    manager->setState(WidgetPhase::actions());
+    for (int step = 0; step < 12; ++step) {
+        const double shown = std::clamp(SubtreeOpacity::of(view->card()), 0.0, 1.0);
+        const QImage frame = test::picture(*view);
+        for (const auto& [point, darkness] : marks) {
+            const double allowed = (1 - shown) * (1 - shown) * darkness + 0.05 * darkness + 3;
+            ASSERT_LE(255 - qGray(frame.pixel(point)), allowed)
+                << "at (" << point.x() << ", " << point.y() << ") in step " << step << " with the new card at " << shown;
+        }
+        test::advanceAnimations(view.get(), 40ms);
     }
 }
 

@@ -149,7 +149,8 @@ TEST_F(ConvertMenuTest, ANewErrorFoldsTheOpenGridAtOnceAndShakesTheRow)
     EXPECT_FALSE(gridShown()) << "folded without waiting for an animation";
     EXPECT_EQ(row().trailingSymbol(), "chevron.down");
     EXPECT_EQ(row().title(), failed);
-    EXPECT_EQ(row().accessibleName(), failed);
+    EXPECT_EQ(row().accessibleName(), QStringLiteral("Convert Image")) << "the action keeps its name";
+    EXPECT_EQ(row().accessibleDescription(), failed);
     EXPECT_TRUE(shookAfterError());
 }
 

@@ -1,13 +1,20 @@
 #include "Views/KeyboardFocus.h"
 #include "State/WidgetStateManager.h"
+#include "Views/ActionCard/ActionView.h"
+#include "Views/ActionCard/CardHeader.h"
+#include "Views/ActionCard/CloseButton.h"
 #include "Views/ActionCard/LockPDFButton.h"
 #include "Views/ActionCard/PasswordField.h"
 #include "Views/ActionCard/UnlockPDFButton.h"
 #include "Views/Components/ActionRow.h"
+#include "Views/Components/ConvertMenuButton.h"
+#include "Views/Components/FormatPill.h"
+#include "Views/Components/PillGrid.h"
 #include "Views/ContentView.h"
 #include "Views/FloatingPanel.h"
 #include "support/EventLoop.h"
 #include "support/FakedStateManager.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -203,4 +210,105 @@ TEST(KeyboardLoan, AWindowThatTookTheKeyboardBeforeStillTakesItAfterwards)
     takeKeyboardFor(box);
     handKeyboardBack(box);
     EXPECT_FALSE(window.windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
+TEST_F(KeyboardLoanTest, EscapeInAPasswordBoxOrOnAPillFoldsItsRowAndGivesTheKeyboardBack)
+{
+    LockPDFButton* lock = add(lockRow(clock));
+    FileAction convert{"convert_image", "Convert To", "arrow.triangle.2.circlepath", {{"png", "png", "PNG"}, {"jpg", "jpg", "JPG"}},
+                       false, std::nullopt};
+    auto* menu = add(new ConvertMenuButton(convert, std::nullopt, [](const std::string&) {}, clock));
+    show();
+
+    lock->header()->click();
+    ASSERT_TRUE(typingGoesTo(lock->passwordField()->lineEdit()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pw"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(lock->isExpanded());
+    EXPECT_TRUE(keyboardIsBack());
+    EXPECT_EQ(lock->passwordField()->password(), "pw") << "folding keeps what was typed";
+
+    // A pill has the keyboard once Tab has brought it there from a box.
+    menu->row()->click();
+    FormatPill* pill = menu->grid()->pills()[1];
+    takeKeyboardFor(pill);
+    pill->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::spinUntil([&] { return QApplication::focusWidget() == pill; }, 2000));
+    QTest::keyClick(pill, Qt::Key_Escape);
+    EXPECT_FALSE(menu->isExpanded());
+    EXPECT_TRUE(keyboardIsBack());
+}
+
+TEST(KeyboardLoan, EscapeOutsideAnOpenRowClosesTheCardAndGivesTheKeyboardBack)
+{
+    test::FakedStateManager faked;
+    test::TempDir dir;
+    WidgetStateManager& manager = *faked.manager;
+    QWidget other;
+    FloatingPanel panel;
+    auto* content = new ContentView(manager, faked.clock, &panel);
+    content->resize(panel.size());
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    activate(other);
+    manager.handleDrop({dir.write("a.json", "{}")});
+    faked.settle();
+    auto* card = qobject_cast<ActionView*>(content->card());
+    ASSERT_NE(card, nullptr);
+
+    QWidget* close = card->header()->closeButton();
+    takeKeyboardFor(close);
+    close->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::spinUntil([&] { return QApplication::focusWidget() == close; }, 2000));
+    QTest::keyClick(close, Qt::Key_Escape);
+    EXPECT_EQ(manager.state().kind, WidgetPhase::Kind::idle);
+    EXPECT_TRUE(test::spinUntil([&] { return QApplication::activeWindow() == &other; }, 2000));
+    EXPECT_FALSE(borrowsKeyboard(&panel));
+    test::finishBackgroundWork();
+}
+
+// A run that a newer drop overtook ends while the user types a password on the newer card:
+// the row stays open with what was typed, and the keyboard stays in the box.
+TEST(KeyboardLoan, ARunEndingBehindTheCardLeavesTheRowOpenAndTheKeyboardInTheBox)
+{
+    test::FakedStateManager faked;
+    test::TempDir dir;
+    WidgetStateManager& manager = *faked.manager;
+    QWidget other;
+    FloatingPanel panel;
+    auto* content = new ContentView(manager, faked.clock, &panel);
+    content->resize(panel.size());
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    activate(other);
+
+    manager.handleDrop({dir.write("a.png", "x"), dir.write("b.png", "y")});
+    faked.settle();
+    manager.startConversion("compress_image");
+    test::finishBackgroundWork();
+    manager.handleDrop({dir.write("doc.pdf", "z")});
+    faked.settle();
+    auto* card = qobject_cast<ActionView*>(content->card());
+    ASSERT_NE(card, nullptr);
+    auto* lock = qobject_cast<LockPDFButton*>(card->row("lock_pdf"));
+    ASSERT_NE(lock, nullptr);
+    lock->header()->click();
+    QLineEdit* box = lock->passwordField()->lineEdit();
+    ASSERT_TRUE(test::spinUntil([&] { return QApplication::focusWidget() == box; }, 2000));
+    QTest::keyClicks(box, QStringLiteral("plum"));
+
+    faked.router->last().onProgress(1, 2);
+    faked.router->last().onFinished({2, 0, std::nullopt});
+    test::finishBackgroundWork();
+    faked.clock.advance(std::chrono::seconds(5));
+    test::finishBackgroundWork();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" tree"));
+
+    EXPECT_EQ(content->card(), card);
+    EXPECT_EQ(card->row("lock_pdf"), lock);
+    EXPECT_TRUE(lock->isExpanded());
+    EXPECT_EQ(lock->passwordField()->password(), "plum tree");
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_TRUE(borrowsKeyboard(&panel));
+    EXPECT_EQ(faked.environment.opened.size(), 1u) << "the run's own folder still opens";
 }

@@ -57,6 +57,19 @@ TEST(SingleInstance, SecondClaimFailsWhileTheFirstLives)
     EXPECT_TRUE(SingleInstance(socketIn(dir)).claim());
 }
 
+TEST(SingleInstance, TheFirstInstanceHearsOfEachLaterLaunch)
+{
+    test::TempDir dir;
+    SingleInstance first(socketIn(dir));
+    ASSERT_TRUE(first.claim());
+    int launches = 0;
+    QObject::connect(&first, &SingleInstance::launchedAgain, [&] { ++launches; });
+    EXPECT_FALSE(SingleInstance(socketIn(dir)).claim());
+    EXPECT_TRUE(test::spinUntil([&] { return launches == 1; }, 5000));
+    EXPECT_FALSE(SingleInstance(socketIn(dir)).claim());
+    EXPECT_TRUE(test::spinUntil([&] { return launches == 2; }, 5000));
+}
+
 TEST(SingleInstance, WhatACrashedInstanceLeftDoesNotBlockAClaim)
 {
     {

@@ -287,7 +287,7 @@ private:
 
 TEST_F(StatusMenuTest, TrayShowsTheInstalledIconElseItsOwnArt)
 {
-    const QImage builtIn = trayIcon().pixmap(32, 32).toImage();
+    const QImage builtIn = trayIcon(scheduler).pixmap(32, 32).toImage();
     for (const bool installed : {true, false}) {
         SCOPED_TRACE(installed ? "installed" : "not installed");
         const ScratchIconTheme theme(installed);

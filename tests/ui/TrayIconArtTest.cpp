@@ -1,6 +1,12 @@
 #include "App/TrayIconArt.h"
+#include "support/EventLoop.h"
+#include "support/ManualScheduler.h"
 
+#include <QExposeEvent>
 #include <QPainter>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace vantory;
@@ -72,7 +78,8 @@ TEST(TrayEdgeTest, IsTheTrayBehindTheArrowsEvenWhereTheyComeClose)
 TEST(TrayIconTest, APictureOfTheIconIsInTheThemesTextColour)
 {
     // A tray that asks for a picture shows it on a background the icon cannot see.
-    const QImage picture = trayIcon().pixmap(32, 32).toImage();
+    test::ManualScheduler scheduler;
+    const QImage picture = trayIcon(scheduler).pixmap(32, 32).toImage();
     const QColor text = QPalette().color(QPalette::WindowText);
     int inked = 0;
     for (int y = 0; y < picture.height(); ++y)
@@ -84,4 +91,120 @@ TEST(TrayIconTest, APictureOfTheIconIsInTheThemesTextColour)
             }
         }
     EXPECT_GT(inked, 20);
+}
+
+namespace {
+
+// The icon's window in a tray, painting the icon over the whole of itself, and the tray's
+// colour behind it as the screen shows it at each reading.
+class TrayWindow final : public QWidget {
+public:
+    explicit TrayWindow(const QIcon& icon) : icon_(icon) { resize(22, 22); }
+
+    int paintings = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paintings;
+        QPainter painter(this);
+        icon_.paint(&painter, rect());
+    }
+
+private:
+    QIcon icon_;
+};
+
+class TrayInkKeeperTest : public ::testing::Test {
+protected:
+    // The desktop, before the tray has drawn over it; then the dark tray.
+    const QColor desktop{0xff, 0x00, 0xff};
+    const QColor darkTray{0x40, 0x40, 0x40};
+
+    test::ManualScheduler scheduler;
+    QColor behind = desktop;
+    int readings = 0;
+    TrayWindow window{trayIcon(scheduler, [this](const QWidget&, const QRect&) {
+        ++readings;
+        return std::optional(behind);
+    })};
+
+    TrayInkKeeperTest()
+    {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settlePaintings();
+    }
+
+    void settlePaintings()
+    {
+        for (int round = 0; round < 4; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::processEvents();
+    }
+
+    QColor ink() { return TrayInkKeeper::of(window, scheduler, {}).ink(); }
+    QColor inkOnTheDarkTray() const { return inkFor(darkTray, QGuiApplication::palette()); }
+};
+
+} // namespace
+
+TEST_F(TrayInkKeeperTest, AColourReadBeforeTheTrayDrewIsReadAgainAndTheIconRepaintedInTheRightOne)
+{
+    ASSERT_GE(window.paintings, 1);
+    ASSERT_NE(ink(), inkOnTheDarkTray()) << "the two backgrounds should want different colours";
+    behind = darkTray;
+    const int paintings = window.paintings;
+
+    scheduler.advance(TrayInkKeeper::rereadDelays[0]);
+    settlePaintings();
+    EXPECT_EQ(window.paintings, paintings + 1);
+    EXPECT_EQ(ink(), inkOnTheDarkTray());
+
+    // Later readings that find the same tray paint nothing more.
+    scheduler.advance(std::chrono::seconds(10));
+    settlePaintings();
+    EXPECT_EQ(window.paintings, paintings + 1);
+}
+
+TEST_F(TrayInkKeeperTest, ATrayThatDrawsLateIsStillSeenAndReadingsStop)
+{
+    const auto last = std::end(TrayInkKeeper::rereadDelays)[-1];
+    scheduler.advance(last - std::chrono::milliseconds(1));
+    behind = darkTray;
+    scheduler.advance(std::chrono::milliseconds(1));
+    settlePaintings();
+    EXPECT_EQ(ink(), inkOnTheDarkTray());
+
+    // Once a painting's readings are done, nothing reads the screen until something happens.
+    scheduler.advance(last);
+    const int readingsDone = readings;
+    scheduler.advance(std::chrono::minutes(5));
+    EXPECT_EQ(readings, readingsDone);
+}
+
+TEST_F(TrayInkKeeperTest, AnExposeOrAChangeOfThemeRepaintsInTheColourReadThen)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> events = {
+        {"expose",
+         [&] {
+             QExposeEvent expose(QRegion(window.rect()));
+             QCoreApplication::sendEvent(window.windowHandle(), &expose);
+         }},
+        {"theme",
+         [&] {
+             QEvent change(QEvent::ThemeChange);
+             QCoreApplication::sendEvent(&window, &change);
+         }},
+    };
+    for (const auto& [name, happen] : events) {
+        SCOPED_TRACE(name);
+        scheduler.advance(std::chrono::minutes(1));
+        behind = behind == darkTray ? desktop : darkTray;
+        const int paintings = window.paintings;
+        happen();
+        settlePaintings();
+        EXPECT_GT(window.paintings, paintings);
+        EXPECT_EQ(ink(), inkFor(behind, QGuiApplication::palette()));
+    }
 }

@@ -7,6 +7,7 @@
 #include "Views/ActionCard/ErrorBanner.h"
 #include "Views/ActionCard/LockPDFButton.h"
 #include "Views/ActionCard/PasswordChecks.h"
+#include "Views/ActionCard/RunsBehindList.h"
 #include "Views/ActionCard/TabStrip.h"
 #include "Views/ActionCard/UnlockPDFButton.h"
 #include "Views/Components/ActionButton.h"
@@ -28,6 +29,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -78,11 +80,13 @@ int heightAt(const QWidget* widget, int width)
 }
 
 // `scroll`, holding `inside`, drawn as part of the card. The keyboard passes over it to the
-// controls inside, which it scrolls into view as they take the focus.
-QScrollArea* transparentScrollArea(QScrollArea* scroll, QWidget* inside)
+// controls inside, which it scrolls into view as they take the focus. Its bars are named
+// after `content`.
+QScrollArea* transparentScrollArea(QScrollArea* scroll, QWidget* inside, const QString& content)
 {
     scroll->setFocusPolicy(Qt::NoFocus);
     useSlimScrollBar(scroll);
+    nameScrollBars(scroll, content);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(inside);
@@ -102,6 +106,7 @@ ActionView::ActionView(WidgetStateManager& stateManager, Scheduler& scheduler, Q
       body_(new QWidget(content())),
       bodyForms_(new QStackedLayout),
       appendZone_(new AppendZone),
+      runsBehind_(new RunsBehindList(stateManager, content())),
       bannerArea_(new QWidget(content())),
       banner_(new ErrorBanner(bannerArea_)),
       bannerSlide_(new EasedSwitch(
@@ -117,7 +122,7 @@ ActionView::ActionView(WidgetStateManager& stateManager, Scheduler& scheduler, Q
     body_->setLayout(bodyForms_);
     bodyForms_->insertWidget(appendZonePage, appendZone_);
     bodyForms_->insertWidget(noticePage, noticeForm_);
-    auto* rowsScroll = transparentScrollArea(new QScrollArea(body_), rowsForm_);
+    auto* rowsScroll = transparentScrollArea(new QScrollArea(body_), rowsForm_, tr("Actions"));
     rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     bodyForms_->insertWidget(rowsPage, rowsScroll);
 
@@ -141,11 +146,13 @@ ActionView::ActionView(WidgetStateManager& stateManager, Scheduler& scheduler, Q
     column->addWidget(tabArea_);
     column->addWidget(divider_);
     column->addWidget(body_);
+    column->addWidget(runsBehind_);
     column->addWidget(bannerArea_);
 
     // A row unfolding or folding, or a new message on the banner, changes what the card holds.
     rowsForm_->installEventFilter(this);
     bannerArea_->installEventFilter(this);
+    runsBehind_->installEventFilter(this);
     followStateManager();
 }
 
@@ -153,12 +160,12 @@ QWidget* ActionView::makeTabArea()
 {
     auto* area = new QWidget(content());
     // The strip scrolls sideways when its tabs are wider than the card.
-    auto* tabs = new QWidget;
+    auto* tabs = new CategoryTabList;
     tabStrip_ = new QHBoxLayout(tabs);
     tabStrip_->setContentsMargins(Theme::Spacing::cardInset, 0, Theme::Spacing::cardInset, 0);
     tabStrip_->setSpacing(6);
     tabStrip_->addStretch();
-    tabScroll_ = transparentScrollArea(new TabStrip(area), tabs);
+    tabScroll_ = transparentScrollArea(new TabStrip(area), tabs, tr("Categories"));
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 10);
     layout->addWidget(tabScroll_);
@@ -212,6 +219,8 @@ void ActionView::followStateManager()
     connect(&stateManager_, &WidgetStateManager::isAppendDragOverChanged, this, &ActionView::followBody);
     connect(&stateManager_, &WidgetStateManager::actionAreaNoticeChanged, this, &ActionView::followBody);
     connect(&stateManager_, &WidgetStateManager::inlineErrorChanged, this, &ActionView::followInlineError);
+    // After the list has followed: its lines change what the card holds.
+    connect(&stateManager_, &WidgetStateManager::runsBehindChanged, this, &ActionView::fitToContent);
     followPayload();
     followBody();
     followInlineError();
@@ -311,7 +320,15 @@ bool ActionView::canKeep(const KeptRow& row, const RowChoice& choice) const
     if (!row.widget || row.kind != choice.kind)
         return false;
     const bool testsThePayload = row.kind == RowKind::unlockZip || row.kind == RowKind::unlockPdf;
-    return !testsThePayload || row.payloadSerial == stateManager_.payloadSerial();
+    return !testsThePayload || row.testedFile == testedFile();
+}
+
+std::optional<std::filesystem::path> ActionView::testedFile() const
+{
+    const auto& payload = stateManager_.payload();
+    if (!payload || payload->urls.empty())
+        return std::nullopt;
+    return payload->urls.front();
 }
 
 void ActionView::updateRows()
@@ -325,10 +342,13 @@ void ActionView::updateRows()
         if (offered.contains(action.id))
             continue;
         const RowChoice choice = chooseRow(action, context);
-        KeptRow row{choice.kind, stateManager_.payloadSerial(), nullptr};
+        KeptRow row{choice.kind, testedFile(), nullptr};
         if (const auto kept = rows_.find(action.id); kept != rows_.end() && canKeep(kept->second, choice)) {
             row = kept->second;
             rows_.erase(kept);
+            // Its next check answers for this payload; one asked for the last is dropped.
+            if (auto* unlock = qobject_cast<UnlockPDFButton*>(row.widget.data()))
+                unlock->testPayload(stateManager_.payloadSerial());
             // A greyed row has no error to show.
             if (auto* errorShown = dynamic_cast<RowErrorText*>(row.widget.data()))
                 errorShown->setErrorText(choice.errorText);
@@ -363,6 +383,7 @@ bool ActionView::focusNextPrevChild(bool next)
         parts.push_back(tab);
     for (QWidget* row : rows())
         parts.push_back(row);
+    parts.push_back(runsBehind_);
     parts.push_back(banner_);
     return TabOrder::moveFocus(parts, next);
 }
@@ -415,7 +436,7 @@ void ActionView::updateOutlierNote()
 void ActionView::fitToContent()
 {
     int others = 0;
-    for (const QWidget* part : {static_cast<QWidget*>(header_), tabArea_, divider_, bannerArea_})
+    for (const QWidget* part : {static_cast<QWidget*>(header_), tabArea_, divider_, static_cast<QWidget*>(runsBehind_), bannerArea_})
         if (!part->isHidden())
             others += heightAt(part, Theme::cardSide);
     const int cardHeight = std::min(others + bodyHeight(), maximumCardHeight);
@@ -438,6 +459,16 @@ bool ActionView::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::LayoutRequest)
         fitToContent();
     return StateCard::eventFilter(watched, event);
+}
+
+void ActionView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        StateCard::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    stateManager_.reset();
 }
 
 ActionView::Body ActionView::body() const

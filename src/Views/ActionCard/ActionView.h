@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,13 +27,15 @@ class CardHeader;
 class CategoryTab;
 class EasedSwitch;
 class ErrorBanner;
+class RunsBehindList;
 class WidgetStateManager;
 
 // The card of the actions phase: what was dropped, a tab per category when there are
 // several, and the active category's actions as rows. While more files are dragged over
 // it, it offers to add them; a notice or an error banner shows what the state manager
 // publishes. It follows the state manager and keeps a row as long as its action is
-// offered, so a row's typed text and expansion survive a new payload or tab.
+// offered, so a row's typed text and expansion survive a new payload or tab. Under the
+// rows, a line for each run that goes on behind the card lets it be followed and cancelled.
 // The card is as tall as what it shows, up to the panel's height less 8 px above and below;
 // past that its rows scroll.
 class ActionView final : public StateCard {
@@ -52,6 +55,7 @@ public:
     QWidget* row(const std::string& actionId) const;
     std::vector<QWidget*> rows() const;
     QString notice() const;
+    RunsBehindList* runsBehind() const { return runsBehind_; }
     // How far the outline has turned to its accent while files are dragged over the card.
     double dragOutline() const;
 
@@ -59,13 +63,16 @@ protected:
     // Tab goes from the close button through the tabs and the rows, as they are shown, to the banner.
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape that no open row took closes the card, which gives the keyboard back.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     struct KeptRow {
         RowKind kind;
-        // The payload an unlock row tests; a new payload needs a new row.
-        std::uint64_t payloadSerial;
+        // The file an unlock row tests, the payload's first: a payload with another first
+        // file needs a new row.
+        std::optional<std::filesystem::path> testedFile;
         QPointer<QWidget> widget;
     };
 
@@ -82,6 +89,7 @@ private:
     void updateRows();
     QWidget* makeRow(const FileAction& action, const RowChoice& choice);
     bool canKeep(const KeptRow& row, const RowChoice& choice) const;
+    std::optional<std::filesystem::path> testedFile() const;
     void updateOutlierNote();
     void fitToContent();
     int bodyHeight() const;
@@ -105,6 +113,7 @@ private:
     QVBoxLayout* rowsLayout_ = nullptr;
     QLabel* outlierNote_ = nullptr;
     std::map<std::string, KeptRow> rows_;
+    RunsBehindList* runsBehind_;
     QWidget* bannerArea_;
     ErrorBanner* banner_;
     EasedSwitch* bannerSlide_;

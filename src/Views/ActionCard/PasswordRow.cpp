@@ -6,6 +6,7 @@
 #include "Views/Components/Shake.h"
 #include "Views/KeyboardFocus.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -16,7 +17,6 @@ PasswordRow::PasswordRow(const std::string& foldedSymbol, const std::string& unf
     : QWidget(parent),
       foldedSymbol_(foldedSymbol),
       unfoldedSymbol_(unfoldedSymbol),
-      title_(title),
       scheduler_(scheduler),
       header_(new ActionRow(foldedSymbol_, title, ActionRow::foldChevron(false), this)),
       section_(new FoldingSection(this))
@@ -26,6 +26,7 @@ PasswordRow::PasswordRow(const std::string& foldedSymbol, const std::string& unf
     layout->setSpacing(8);
     layout->addWidget(header_);
     layout->addWidget(section_);
+    header_->setFoldedOut(false);
     connect(header_, &QAbstractButton::clicked, this, [this] {
         if (!errorText_)
             toggle();
@@ -45,7 +46,7 @@ QWidget* PasswordRow::section() const
 void PasswordRow::setErrorText(const std::optional<QString>& errorText)
 {
     errorText_ = errorText;
-    header_->setTitle(errorText.value_or(title_));
+    header_->showError(errorText);
     if (!shakeRule_.shouldShake(errorText))
         return;
     handKeyboardBackFrom(this);
@@ -82,11 +83,22 @@ void PasswordRow::showEvent(QShowEvent* event)
         passwordField()->takeKeyboard();
 }
 
+void PasswordRow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || !expanded_) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    toggle();
+    handKeyboardBack(this);
+    event->accept();
+}
+
 void PasswordRow::showExpanded(bool expanded)
 {
     expanded_ = expanded;
     header_->setSymbol(expanded ? unfoldedSymbol_ : foldedSymbol_);
-    header_->setTrailingSymbol(ActionRow::foldChevron(expanded));
+    header_->setFoldedOut(expanded);
 }
 
 } // namespace vantory

@@ -20,7 +20,7 @@ class PasswordField;
 // failed run shows on the row. While the action's last run has an error, the error stands in
 // the title's place, the row folds and clicks on the header do nothing; a newly arrived error
 // shakes the row a moment later. Opening the row puts the keyboard in its first box, so
-// typing needs no click there; folding it gives the keyboard back.
+// typing needs no click there; folding it, also by Escape, gives the keyboard back.
 class PasswordRow : public QWidget, public RowErrorText {
     Q_OBJECT
 
@@ -48,6 +48,7 @@ protected:
     Scheduler& scheduler() const { return scheduler_; }
     void toggle();
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showExpanded(bool expanded);
@@ -55,7 +56,6 @@ private:
 
     std::string foldedSymbol_;
     std::string unfoldedSymbol_;
-    QString title_;
     Scheduler& scheduler_;
     std::optional<QString> errorText_;
     ErrorShakeRule shakeRule_{ErrorShakeRule::OnClear::forget};

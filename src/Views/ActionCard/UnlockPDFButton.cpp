@@ -70,6 +70,7 @@ void UnlockPDFButton::attemptUnlock()
     if (checking_ || password_->password().empty())
         return;
     checkedPassword_ = password_->password();
+    checkedSerial_ = payloadSerial_;
     checking_ = true;
     refreshButton();
     verdict_.setFuture(QtConcurrent::run(verdictOf, validatePassword_, checkedPassword_));
@@ -80,7 +81,7 @@ void UnlockPDFButton::takeVerdict()
     checking_ = false;
     refreshButton();
     const std::string password = std::exchange(checkedPassword_, {});
-    if (currentPayloadSerial_() != payloadSerial_)
+    if (currentPayloadSerial_() != checkedSerial_)
         return;
     if (verdict_.result()) {
         // Starting the run may take the card, and this row with it, away at once.

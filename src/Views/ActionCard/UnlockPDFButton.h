@@ -20,13 +20,14 @@ class SubmitButton;
 // reads "Checking…" and a second Return or click is ignored. A rejected password empties the
 // box and shows "Wrong password" until the user next edits the entry.
 //
-// The row is made for one payload: it keeps that payload's serial and, when a verdict
-// arrives, asks `currentPayloadSerial` for the serial in force. A verdict for a payload that
-// has since been replaced is dropped, and a row that is gone gets no verdict at all, so a
-// late answer never starts a run on another selection. So a card that goes on showing the
-// action for a new payload makes a new row for it rather than keeping this one. The validator runs on a worker
-// thread with its own copy of the password; it must not touch the interface, and it may
-// outlive the row.
+// The row tests one file, and checks for one payload at a time: it keeps that payload's serial
+// and, when a verdict arrives, asks `currentPayloadSerial` for the serial in force. A verdict
+// for a payload that has since been replaced is dropped, and a row that is gone gets no verdict
+// at all, so a late answer never starts a run on another selection. A card that goes on showing
+// the action for a new payload with the same first file keeps the row, with what was typed,
+// and tells it the new payload; for another file it makes a new row. The validator runs on a
+// worker thread with its own copy of the password; it must not touch the interface, and it
+// may outlive the row.
 class UnlockPDFButton : public PasswordRow {
     Q_OBJECT
 
@@ -40,6 +41,9 @@ public:
     UnlockPDFButton(SubmitHandler onSubmit, Validator validatePassword, bool autoExpand, std::uint64_t payloadSerial,
                     SerialSource currentPayloadSerial, std::optional<QString> errorText, Scheduler& scheduler,
                     QWidget* parent = nullptr);
+
+    // Later checks answer for the payload of this serial.
+    void testPayload(std::uint64_t payloadSerial) { payloadSerial_ = payloadSerial; }
 
     bool isChecking() const { return checking_; }
     bool showsWrongPassword() const { return wrongPassword_; }
@@ -56,6 +60,8 @@ private:
     SubmitHandler onSubmit_;
     Validator validatePassword_;
     std::uint64_t payloadSerial_;
+    // The payload the check going on answers for.
+    std::uint64_t checkedSerial_ = 0;
     SerialSource currentPayloadSerial_;
     bool checking_ = false;
     bool wrongPassword_ = false;

@@ -7,7 +7,6 @@ namespace vantory {
 ActionButton::ActionButton(const QString& title, const std::string& icon, std::optional<QString> errorText,
                            std::function<void()> onTap, Scheduler& scheduler, QWidget* parent)
     : ActionRow(icon, title, "chevron.right", parent),
-      title_(title),
       onTap_(std::move(onTap)),
       scheduler_(scheduler)
 {
@@ -21,7 +20,7 @@ ActionButton::ActionButton(const QString& title, const std::string& icon, std::o
 void ActionButton::setErrorText(const std::optional<QString>& errorText)
 {
     errorText_ = errorText;
-    setTitle(errorText.value_or(title_));
+    showError(errorText);
     if (!shakeRule_.shouldShake(errorText))
         return;
     scheduler_.post(Shake::errorDelay, this,

@@ -24,7 +24,6 @@ public:
     const std::optional<QString>& errorText() const { return errorText_; }
 
 private:
-    QString title_;
     std::optional<QString> errorText_;
     std::function<void()> onTap_;
     Scheduler& scheduler_;

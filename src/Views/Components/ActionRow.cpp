@@ -17,6 +17,7 @@ namespace vantory {
 
 ActionRow::ActionRow(const std::string& icon, const QString& title, const std::string& trailingSymbol, QWidget* parent)
     : PlainButton(parent),
+      name_(title),
       trailingSymbol_(trailingSymbol),
       face_(new QWidget(this)),
       faceLayout_(new QHBoxLayout(face_)),
@@ -27,6 +28,7 @@ ActionRow::ActionRow(const std::string& icon, const QString& title, const std::s
           std::chrono::milliseconds(150), [this] { applyHoverColours(); }, this)),
       offsetAnimation_(new QVariantAnimation(this))
 {
+    useAccessibleControls();
     // The button takes every click and hover; its face only shows.
     face_->setAttribute(Qt::WA_TransparentForMouseEvents);
     using namespace Theme::Spacing;
@@ -59,13 +61,13 @@ ActionRow::ActionRow(const std::string& icon, const QString& title, const std::s
     });
 }
 
-void ActionRow::setTitle(const QString& title)
+void ActionRow::showError(const std::optional<QString>& error)
 {
-    if (title == title_->text())
+    setAccessibleDescription(error.value_or(QString()));
+    const QString shown = error.value_or(name_);
+    if (shown == title_->text())
         return;
-    title_->setText(title);
-    setText(title);
-    setAccessibleName(title);
+    title_->setText(shown);
     updateGeometry();
 }
 
@@ -83,6 +85,15 @@ void ActionRow::setTrailingSymbol(const std::string& symbol)
 {
     trailingSymbol_ = symbol;
     trailing_->setSymbol(symbol);
+}
+
+void ActionRow::setFoldedOut(bool foldedOut)
+{
+    setTrailingSymbol(foldChevron(foldedOut));
+    if (foldedOut_ == foldedOut)
+        return;
+    foldedOut_ = foldedOut;
+    announceExpandedChange(this);
 }
 
 std::string ActionRow::foldChevron(bool expanded)

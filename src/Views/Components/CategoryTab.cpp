@@ -19,6 +19,7 @@ CategoryTab::CategoryTab(const CategoryGroup& group, bool isActive, std::functio
       icon_(new SymbolLabel(group.icon(), Typography::icon(Theme::TextSize::caption, QFont::Bold), face_)),
       count_(new QLabel(QString::number(group.count()), face_))
 {
+    useAccessibleControls();
     face_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QHBoxLayout(face_);
     layout->setContentsMargins(10, 5, 10, 5);
@@ -43,6 +44,7 @@ void CategoryTab::setActive(bool active)
     for (QLabel* label : {static_cast<QLabel*>(icon_), count_})
         Typography::setTextColour(label, foregroundColour());
     update();
+    announceSelectedChange(this);
 }
 
 QColor CategoryTab::backgroundColour() const

@@ -2,7 +2,9 @@
 
 #include "Models/CategoryGroup.h"
 
+#include "Views/AccessibleControls.h"
 #include "Views/Components/PlainButton.h"
+
 #include <functional>
 
 class QLabel;
@@ -13,8 +15,8 @@ class SymbolLabel;
 
 // The chip of one file category in the action card's tab strip: the category's symbol and
 // how many files it holds, white on the accent colour while it is the active tab. It shows
-// no name; for assistive tools it is named like "12 Videos".
-class CategoryTab : public PlainButton {
+// no name; for assistive tools it is a page tab named like "12 Videos", selected while active.
+class CategoryTab : public PlainButton, public ActsAsTab {
     Q_OBJECT
 
 public:
@@ -22,6 +24,7 @@ public:
 
     void setActive(bool active);
     bool isActive() const { return active_; }
+    bool isSelectedTab() const override { return active_; }
     QColor backgroundColour() const;
     QColor foregroundColour() const;
 

@@ -3,10 +3,12 @@
 #include "Views/Components/ActionRow.h"
 #include "Views/Components/PillGrid.h"
 #include "Views/Components/Shake.h"
+#include "Views/KeyboardFocus.h"
 #include "Views/QtText.h"
 #include "Views/Spring.h"
 #include "Views/SubtreeOpacity.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -24,9 +26,8 @@ ConvertMenuButton::ConvertMenuButton(const FileAction& action, std::optional<QSt
                                      std::function<void(const std::string& format)> onSelectFormat, Scheduler& scheduler,
                                      QWidget* parent)
     : QWidget(parent),
-      title_(qtText(action.title)),
       scheduler_(scheduler),
-      row_(new ActionRow(action.icon, title_, ActionRow::foldChevron(false), this)),
+      row_(new ActionRow(action.icon, qtText(action.title), ActionRow::foldChevron(false), this)),
       grid_(new PillGrid(action.subOptions, std::move(onSelectFormat), this))
 {
     auto* layout = new QVBoxLayout(this);
@@ -34,6 +35,7 @@ ConvertMenuButton::ConvertMenuButton(const FileAction& action, std::optional<QSt
     layout->setSpacing(0);
     layout->addWidget(row_);
     layout->addWidget(grid_);
+    row_->setFoldedOut(false);
     QMargins margins = grid_->contentsMargins();
     margins.setTop(gapAboveGrid);
     grid_->setContentsMargins(margins);
@@ -49,7 +51,7 @@ ConvertMenuButton::ConvertMenuButton(const FileAction& action, std::optional<QSt
 void ConvertMenuButton::setErrorText(const std::optional<QString>& errorText)
 {
     errorText_ = errorText;
-    row_->setTitle(errorText.value_or(title_));
+    row_->showError(errorText);
     if (!shakeRule_.shouldShake(errorText))
         return;
     foldAtOnce();
@@ -60,7 +62,7 @@ void ConvertMenuButton::setErrorText(const std::optional<QString>& errorText)
 void ConvertMenuButton::toggle()
 {
     expanded_ = !expanded_;
-    row_->setTrailingSymbol(ActionRow::foldChevron(expanded_));
+    row_->setFoldedOut(expanded_);
     if (unfolding_)
         unfolding_->stop();
     reveal(revealed_);
@@ -73,12 +75,23 @@ void ConvertMenuButton::toggle()
     });
 }
 
+void ConvertMenuButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || !expanded_) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    toggle();
+    handKeyboardBack(this);
+    event->accept();
+}
+
 void ConvertMenuButton::foldAtOnce()
 {
     if (unfolding_)
         unfolding_->stop();
     expanded_ = false;
-    row_->setTrailingSymbol(ActionRow::foldChevron(false));
+    row_->setFoldedOut(false);
     reveal(0);
     grid_->hide();
 }

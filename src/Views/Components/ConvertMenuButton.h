@@ -20,7 +20,8 @@ class PillGrid;
 // the action with its format and leaves the menu open. While the action's last run has an
 // error, the error stands in the title's place and clicks on the row do nothing; a new error
 // folds the menu and shakes the row. The menu remembers the last error across a clear, so
-// the same error published again after a clear does not shake it twice.
+// the same error published again after a clear does not shake it twice. Escape on an open
+// menu folds it and gives the keyboard back.
 class ConvertMenuButton : public QWidget, public RowErrorText {
     Q_OBJECT
 
@@ -36,12 +37,14 @@ public:
     ActionRow* row() const { return row_; }
     PillGrid* grid() const { return grid_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void toggle();
     void foldAtOnce();
     void reveal(double fraction);
 
-    QString title_;
     std::optional<QString> errorText_;
     Scheduler& scheduler_;
     ErrorShakeRule shakeRule_{ErrorShakeRule::OnClear::remember};

@@ -10,7 +10,18 @@ namespace vantory {
 
 ArcRing::ArcRing(QWidget* parent) : QWidget(parent)
 {
+    useAccessibleControls();
     setFixedSize(diameter + 2 * overhang, diameter + 2 * overhang);
+    setAccessibleName(tr("Progress"));
+}
+
+void ArcRing::setShownPercent(std::optional<int> percent)
+{
+    if (percent == percent_)
+        return;
+    percent_ = percent;
+    if (percent)
+        announceNewValue(this, *percent);
 }
 
 void ArcRing::setArc(double startTurns, double lengthTurns)

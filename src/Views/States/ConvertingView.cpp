@@ -81,7 +81,9 @@ bool ConvertingView::isSpinning() const
 void ConvertingView::showDeterminate(int current, int total)
 {
     const double fraction = static_cast<double>(current) / total;
-    percentLabel_->setText(tr("%1%").arg(progressPercent(current, total)));
+    const int percent = progressPercent(current, total);
+    percentLabel_->setText(tr("%1%").arg(percent));
+    ring_->setShownPercent(percent);
     percentLabel_->show();
     countLabel_->setText(tr("Converting %1 of %2…").arg(current).arg(total));
     if (determinate_) {
@@ -96,6 +98,7 @@ void ConvertingView::showDeterminate(int current, int total)
 void ConvertingView::showIndeterminate()
 {
     percentLabel_->hide();
+    ring_->setShownPercent(std::nullopt);
     countLabel_->setText(tr("Processing…"));
     if (!determinate_ && isSpinning())
         return;

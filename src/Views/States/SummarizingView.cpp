@@ -189,6 +189,7 @@ QWidget* SummarizingView::makeSummaryFace()
     padding->setLayout(padded(blocks_, Theme::Spacing::cardInset, Theme::Spacing::rowPadding, Theme::Spacing::rowPadding));
     scroll_ = new QScrollArea;
     useSlimScrollBar(scroll_);
+    nameScrollBars(scroll_, tr("Summary"));
     scroll_->setWidget(padding);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
