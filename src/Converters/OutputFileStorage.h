@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-// Where an OutputFile's bytes go: the file system. The fuzz targets link an in-memory
+// Where an OutputFile's bytes go: the file system, through AtomicFile. The fuzz targets link an in-memory
 // storage in place of OutputFileStorage.cpp, so that they run the real buffering at the
 // speed fuzzing needs. The operations that can fail return 0 or an errno value.
 namespace vantory::OutputFileStorage {

@@ -1,6 +1,8 @@
 #include "Telemetry/Signals/SignalCacheFile.h"
 
-#include "Telemetry/Helpers/PrivateFiles.h"
+#include "Platform/AtomicFile.h"
+#include "Platform/PlatformError.h"
+#include "Platform/PrivateFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,7 +46,11 @@ std::optional<std::string> readAtMost(int fd, std::uintmax_t limit)
 Reading readOpenFile(int fd)
 {
     struct stat status { };
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    if (fstat(fd, &status) != 0)
+        return discarded("it cannot be read");
+    if (S_ISDIR(status.st_mode))
+        return discarded("it is a folder, left where it is");
+    if (!S_ISREG(status.st_mode))
         return discarded("it is not a regular file");
     if (static_cast<std::uintmax_t>(status.st_size) > maximumBytes)
         return discarded(tooLarge());
@@ -64,13 +70,6 @@ Reading readOpenFile(int fd)
     return reading;
 }
 
-// A link, a pipe or a folder goes as a whole; a link's target stays.
-void removeEntry(const std::filesystem::path& path)
-{
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-}
-
 } // namespace
 
 Reading take(const std::filesystem::path& path)
@@ -81,38 +80,20 @@ Reading take(const std::filesystem::path& path)
     Reading reading = fd < 0 ? discarded(errno == ELOOP ? "it is not a regular file" : "it cannot be read") : readOpenFile(fd);
     if (fd >= 0)
         close(fd);
-    removeEntry(path);
+    // A file, a link or a pipe goes (a link's target stays); unlink never removes a folder.
+    unlink(path.c_str());
     return reading;
 }
 
 bool replace(const std::filesystem::path& path, std::string_view data)
 {
-    if (!PrivateFiles::ensureFolder(path.parent_path()))
+    try {
+        PrivateFolder::ensure(path.parent_path());
+        AtomicFile::write(path, data, {AtomicFile::Access::ownerOnly, AtomicFile::Durability::flushed});
+        return true;
+    } catch (const PlatformError&) {
         return false;
-    std::string temporary = path.string() + ".XXXXXX";
-    // Created 0600 and never through a link.
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool written = true;
-    for (std::size_t done = 0; written && done < data.size();) {
-        const ssize_t count = write(fd, data.data() + done, data.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        written = count > 0;
-        if (written)
-            done += static_cast<std::size_t>(count);
     }
-    written = written && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    // rename replaces a link, a pipe or a file at `path` itself; a folder must go first.
-    if (written && rename(temporary.c_str(), path.c_str()) != 0) {
-        removeEntry(path);
-        written = rename(temporary.c_str(), path.c_str()) == 0;
-    }
-    if (!written)
-        unlink(temporary.c_str());
-    return written;
 }
 
 } // namespace vantory::SignalCacheFile
