@@ -55,8 +55,7 @@ protected:
     StoredSession session(qint64 daysAgo, long long seconds) const { return {now_.addSecs(-daysAgo * day), seconds}; }
 
     TempDir folder_;
-    std::shared_ptr<QSettings> suite_ = std::make_shared<QSettings>(QString::fromStdString((folder_ / "suite.ini").string()),
-                                                                    QSettings::IniFormat);
+    std::shared_ptr<SettingsFile> suite_ = SettingsFile::open(folder_ / "suite.ini");
     ManualScheduler scheduler_;
     ApplicationActivity activity_;
     QDateTime now_ = QDateTime(QDate(2026, 3, 9), QTime(10, 0), Qt::UTC);
@@ -109,7 +108,7 @@ TEST_F(TelemetrySessionManagerTest, BecomingInactiveSleepingOrStoppingStoresTheD
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.event);
-        suite_->clear();
+        suite_ = SettingsFile::open(folder_ / (std::string(testCase.event) + ".ini"));
         const auto sessions = create();
         sessions->startNewSession();
         pass(10500ms);
@@ -221,7 +220,7 @@ TEST_F(TelemetrySessionManagerTest, AListOfOneDayWrittenAsPlainTextReadsBackAsAL
 {
     // How the settings file stores a list of one: no type, just the text.
     const auto file = folder_.write("plain.ini", "[General]\ndistinctDaysUsed=2026-03-08\n");
-    suite_ = std::make_shared<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat);
+    suite_ = SettingsFile::open(file);
 
     create();
 

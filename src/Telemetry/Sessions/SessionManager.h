@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Platform/Scheduler.h"
+#include "Platform/SettingsFile.h"
 #include "Telemetry/ActivitySubscription.h"
 #include "Telemetry/Sessions/StoredSession.h"
 #include "Telemetry/Sessions/UsageStatistics.h"
 
 #include <QDateTime>
-#include <QSettings>
 #include <QStringList>
 #include <QTimeZone>
 #include <functional>
@@ -27,7 +27,7 @@ class SessionManager : public std::enable_shared_from_this<SessionManager> {
 public:
     struct Services {
         // None: every read gives its fallback and every write is skipped.
-        std::shared_ptr<QSettings> suite;
+        std::shared_ptr<SettingsFile> suite;
         Scheduler* scheduler = nullptr;
         std::function<QDateTime()> clock;
         std::function<QTimeZone()> timeZone;
