@@ -2,73 +2,21 @@
 
 #include "Platform/AppTemporaryFolder.h"
 #include "Platform/PlatformError.h"
+#include "Platform/SmallFileRead.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cerrno>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vantory {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// What is at a settings file's path.
-struct StoredFile {
-    enum class Kind {
-        absent,
-        // A link, a pipe, a folder, a device or a file over the size limit: never read.
-        refused,
-        read,
-        // A regular file that could not be read: kept, and not written over.
-        unreadable,
-    };
-    Kind kind = Kind::absent;
-    std::string bytes;
-};
-
-StoredFile readStoredFile(const fs::path& path)
-{
-    using Kind = StoredFile::Kind;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {Kind::absent, {}};
-        // ELOOP: a link; ENXIO: a socket.
-        return {errno == ELOOP || errno == ENXIO ? Kind::refused : Kind::unreadable, {}};
-    }
-    StoredFile stored{Kind::read, {}};
-    struct stat status { };
-    if (fstat(fd, &status) != 0)
-        stored.kind = Kind::unreadable;
-    else if (!S_ISREG(status.st_mode) || static_cast<std::uintmax_t>(status.st_size) > SettingsFile::maximumBytes)
-        stored.kind = Kind::refused;
-    char buffer[64 * 1024];
-    while (stored.kind == Kind::read) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            stored.kind = count == 0 ? Kind::read : Kind::unreadable;
-            break;
-        }
-        stored.bytes.append(buffer, static_cast<std::size_t>(count));
-        // A file that grew past the limit while it was read.
-        if (stored.bytes.size() > SettingsFile::maximumBytes)
-            stored.kind = Kind::refused;
-    }
-    ::close(fd);
-    if (stored.kind != Kind::read)
-        stored.bytes.clear();
-    return stored;
-}
 
 // QSettings reads and writes its INI form only through a file, so it gets one in a folder
 // of its own that only this user can enter, removed afterwards.
@@ -153,18 +101,20 @@ std::optional<std::string> encoded(const QVariantMap& values)
     }
 }
 
-std::optional<QVariantMap> valuesOf(const StoredFile& stored)
+// The values in the file at `path`. Anything there but a small regular file holds none
+// (and the next write replaces it); a regular file that cannot be read gives no answer,
+// so that nothing is written over it.
+std::optional<QVariantMap> storedValues(const fs::path& path)
 {
-    switch (stored.kind) {
-    case StoredFile::Kind::absent:
-    case StoredFile::Kind::refused:
+    const SmallFileRead read = readSmallFile(path, SettingsFile::maximumBytes);
+    switch (read.found) {
+    case SmallFileRead::Found::file:
+        return decoded(read.bytes);
+    case SmallFileRead::Found::unreadable:
+        return std::nullopt;
+    default:
         return QVariantMap();
-    case StoredFile::Kind::read:
-        return decoded(stored.bytes);
-    case StoredFile::Kind::unreadable:
-        break;
     }
-    return std::nullopt;
 }
 
 } // namespace
@@ -194,7 +144,7 @@ fs::path SettingsFile::userFolder()
 SettingsFile::SettingsFile(fs::path path, AtomicFile::Access access)
     : path_(std::move(path)),
       access_(access),
-      values_(valuesOf(readStoredFile(path_)).value_or(QVariantMap()))
+      values_(storedValues(path_).value_or(QVariantMap()))
 {
 }
 
@@ -272,7 +222,7 @@ bool SettingsFile::syncLocked()
     if (changes_.empty())
         return true;
     // What the file holds now (another process may have written it), with the changes over it.
-    auto merged = valuesOf(readStoredFile(path_));
+    auto merged = storedValues(path_);
     if (!merged)
         return false;
     for (const auto& [key, change] : changes_) {
