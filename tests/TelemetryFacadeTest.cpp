@@ -1,3 +1,4 @@
+#include "support/PipeWait.h"
 #include "support/TelemetryFixture.h"
 
 #include "Telemetry/Helpers/CryptoHashing.h"
@@ -10,9 +11,11 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 namespace vantory::test {
 namespace {
@@ -359,9 +362,7 @@ TEST_F(TelemetryFacadeTest, ThePerAppSettingsFileHoldingTheUserIdentifierIsTheUs
     for (const bool existedOpenToAll : {false, true}) {
         SCOPED_TRACE(existedOpenToAll);
         const std::string appID = existedOpenToAll ? "older-app" : "new-app";
-        const QString file =
-            QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(PerAppDefaults::suiteName(appID)))
-                .fileName();
+        const QString file = QString::fromStdString(PerAppDefaults::filePath(appID).string());
         if (existedOpenToAll) {
             std::ofstream(file.toStdString()) << "[General]\nkept=1\n";
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -376,6 +377,42 @@ TEST_F(TelemetryFacadeTest, ThePerAppSettingsFileHoldingTheUserIdentifierIsTheUs
         const std::string content = readFile(file.toStdString());
         EXPECT_NE(content.find("defaultUserIdentifier=someone"), std::string::npos) << content;
         EXPECT_EQ(content.find("kept=1") != std::string::npos, existedOpenToAll) << content;
+    }
+}
+
+TEST_F(TelemetryFacadeTest, TheUserIdentifierNeitherWaitsOnAPipeNorGoesThroughALink)
+{
+    const std::string someoneElses = "[General]\nsomeone=else\n";
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&, const fs::path&)>>> cases = {
+        {"a pipe", [](const fs::path& path, const fs::path&) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to another file",
+         [&](const fs::path& path, const fs::path& outside) {
+             std::ofstream(outside) << someoneElses;
+             fs::permissions(outside, fs::perms(0644));
+             fs::create_symlink(outside, path);
+         }},
+    };
+    for (const auto& [description, make] : cases) {
+        SCOPED_TRACE(description);
+        const std::string appID = std::string("app with ") + description;
+        const fs::path path = PerAppDefaults::filePath(appID);
+        const fs::path outside = fs::path(settingsFolder().toStdString()) / (appID + " outside");
+        make(path, outside);
+        auto configuration = makeConfiguration(appID);
+        configuration->setDefaultUser(std::nullopt);
+        {
+            const test::PipeWatch watch(path);
+            const auto recorder = start(configuration);
+            recorder->defaultUserIdentifier();
+            Telemetry::terminate();
+        }
+
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms(0600));
+        if (fs::exists(outside)) {
+            EXPECT_EQ(readFile(outside), someoneElses);
+            EXPECT_EQ(fs::status(outside).permissions(), fs::perms(0644));
+        }
     }
 }
 

@@ -55,8 +55,7 @@ protected:
     StoredSession session(qint64 daysAgo, long long seconds) const { return {now_.addSecs(-daysAgo * day), seconds}; }
 
     TempDir folder_;
-    std::shared_ptr<QSettings> suite_ = std::make_shared<QSettings>(QString::fromStdString((folder_ / "suite.ini").string()),
-                                                                    QSettings::IniFormat);
+    std::shared_ptr<SettingsFile> suite_ = SettingsFile::open(folder_ / "suite.ini");
     ManualScheduler scheduler_;
     ApplicationActivity activity_;
     QDateTime now_ = QDateTime(QDate(2026, 3, 9), QTime(10, 0), Qt::UTC);
@@ -100,16 +99,15 @@ TEST_F(TelemetrySessionManagerTest, BecomingInactiveSleepingOrStoppingStoresTheD
     struct Case {
         const char* event;
         std::function<void(SessionManager&)> happen;
-        long long laterInMemory;
     };
     const std::vector<Case> cases = {
-        {"inactive", [this](SessionManager&) { Q_EMIT activity_.becameInactive(); }, 10},
-        {"sleep", [this](SessionManager&) { Q_EMIT activity_.willSleep(); }, 12},
-        {"quit", [](SessionManager& sessions) { sessions.stop(); }, 10},
+        {"inactive", [this](SessionManager&) { Q_EMIT activity_.becameInactive(); }},
+        {"sleep", [this](SessionManager&) { Q_EMIT activity_.willSleep(); }},
+        {"quit", [](SessionManager& sessions) { sessions.stop(); }},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.event);
-        suite_->clear();
+        suite_ = SettingsFile::open(folder_ / (std::string(testCase.event) + ".ini"));
         const auto sessions = create();
         sessions->startNewSession();
         pass(10500ms);
@@ -120,7 +118,7 @@ TEST_F(TelemetrySessionManagerTest, BecomingInactiveSleepingOrStoppingStoresTheD
         EXPECT_NE(readFile(suite_->fileName().toStdString()).find("recentSessions"), std::string::npos)
             << "the file itself is written";
         pass(2s);
-        EXPECT_EQ(sessions->recentSessions()[0].durationInSeconds, testCase.laterInMemory) << "only sleep keeps counting";
+        EXPECT_EQ(sessions->recentSessions()[0].durationInSeconds, 10) << "the clock stands still after each";
         sessions->stop();
     }
 }
@@ -160,6 +158,42 @@ TEST_F(TelemetrySessionManagerTest, InactiveTimeIsNotCountedAndActivationWithout
     EXPECT_EQ(sessions->recentSessions()[0].durationInSeconds, 5);
 }
 
+
+TEST_F(TelemetrySessionManagerTest, TimeAsleepIsNotCountedAndTheClockRunsAgainOnlyWhenActive)
+{
+    struct Case {
+        const char* description;
+        // Between the system's notice that it goes to sleep and its waking.
+        std::function<void()> beforeSleep, whileAsleep;
+        long long secondsAfterWaking;
+    };
+    const auto inactive = [this] { Q_EMIT activity_.becameInactive(); };
+    const auto active = [this] { Q_EMIT activity_.becameActive(); };
+    const std::vector<Case> cases = {
+        {"active throughout", [] {}, [] {}, 10 + 5},
+        {"inactive when it went to sleep", inactive, [] {}, 10},
+        {"made active while going to sleep", inactive, active, 10 + 5},
+        {"made inactive while going to sleep", [] {}, inactive, 10},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.description);
+        suite_ = SettingsFile::open(folder_ / (std::string(testCase.description) + ".ini"));
+        const auto sessions = create();
+        sessions->startNewSession();
+        pass(10s);
+        testCase.beforeSleep();
+
+        Q_EMIT activity_.willSleep();
+        testCase.whileAsleep();
+        // The process is frozen; its timers fire late, all at wake.
+        pass(40s);
+        Q_EMIT activity_.didWake();
+        pass(5s);
+
+        EXPECT_EQ(sessions->recentSessions()[0].durationInSeconds, testCase.secondsAfterWaking);
+        sessions->stop();
+    }
+}
 TEST_F(TelemetrySessionManagerTest, AveragesLeaveOutTheRunningSession)
 {
     struct Case {
@@ -221,7 +255,7 @@ TEST_F(TelemetrySessionManagerTest, AListOfOneDayWrittenAsPlainTextReadsBackAsAL
 {
     // How the settings file stores a list of one: no type, just the text.
     const auto file = folder_.write("plain.ini", "[General]\ndistinctDaysUsed=2026-03-08\n");
-    suite_ = std::make_shared<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat);
+    suite_ = SettingsFile::open(file);
 
     create();
 

@@ -1,4 +1,5 @@
 #include "support/EventLoop.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -109,8 +110,6 @@ TEST_F(TelemetrySignalCacheTest, AnEntryThatIsNoSmallRegularFileIsDiscardedWitho
              std::ofstream(outside) << SignalPostBodyCoding::cacheJson(records(2));
              fs::create_symlink(outside, path);
          },
-         "it is not a regular file"},
-        {"a folder", [](const fs::path& path, const fs::path&) { fs::create_directories(path / "inside"); },
          "it is not a regular file"},
         {"a file one byte over the limit",
          [](const fs::path& path, const fs::path&) {
@@ -229,7 +228,6 @@ TEST_F(TelemetrySignalCacheTest, ASavedFileReplacesWhateverIsAtThePathAndNeverWr
              fs::create_symlink(outside, path);
          }},
         {"a pipe", [](const fs::path& path, const fs::path&) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
-        {"a folder", [](const fs::path& path, const fs::path&) { fs::create_directories(path / "inside"); }},
         {"an old file", [](const fs::path& path, const fs::path&) { std::ofstream(path) << "[]"; }},
     };
     for (const Case& testCase : cases) {
@@ -251,6 +249,54 @@ TEST_F(TelemetrySignalCacheTest, ASavedFileReplacesWhateverIsAtThePathAndNeverWr
         EXPECT_EQ(fs::exists(outside) ? readFile(outside) : "", outsideBefore) << "nothing written outside the cache folder";
         EXPECT_EQ(std::distance(fs::directory_iterator(cacheFolder()), fs::directory_iterator()), 1)
             << "no temporary file left";
+    }
+}
+
+TEST_F(TelemetrySignalCacheTest, AFolderAtTheCachePathIsLeftWithEverythingInIt)
+{
+    folder_.write("cache/telemetrysignalcache/inside/notes.txt", "the user's");
+
+    const auto cache = loadedCache();
+    cache->push(records(3));
+    cache->backupCache();
+
+    EXPECT_EQ(log_.lines(LogLevel::error), (std::vector<std::string>{"Discarded the Telemetry cache file: it is a folder, left where it is",
+                                                                      "Error saving Telemetry cache"}));
+    EXPECT_EQ(readFile(cachePath() / "inside/notes.txt"), "the user's");
+    EXPECT_EQ(cache->count(), 3u) << "the records stay for a later save";
+}
+
+TEST_F(TelemetrySignalCacheTest, AFailedSaveKeepsTheRecordsAndLeavesNoTemporaryFile)
+{
+    struct Case {
+        const char* description;
+        std::function<void()> before;
+        std::vector<fs::path> entriesAfter;
+    };
+    // Writes past this size fail (EFBIG) instead of ending the process.
+    std::optional<FileSizeLimit> smallDisk;
+    const std::vector<Case> cases = {
+        {"a folder at its path", [this] { fs::create_directories(cachePath() / "inside"); }, {cachePath()}},
+        {"a write that fails part of the way", [&] { smallDisk.emplace(1000); }, {}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.description);
+        fs::remove_all(cacheFolder());
+        log_.clear();
+        const auto cache = loadedCache();
+        cache->push(records(50));
+        fs::create_directories(cacheFolder());
+        testCase.before();
+
+        cache->backupCache();
+        smallDisk.reset();
+
+        EXPECT_EQ(log_.lines(LogLevel::error), std::vector<std::string>{"Error saving Telemetry cache"});
+        EXPECT_EQ(cache->count(), 50u);
+        std::vector<fs::path> entries;
+        for (const auto& entry : fs::directory_iterator(cacheFolder()))
+            entries.push_back(entry.path());
+        EXPECT_EQ(entries, testCase.entriesAfter) << "nothing half-written is left";
     }
 }
 

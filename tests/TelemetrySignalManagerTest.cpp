@@ -168,6 +168,26 @@ TEST_F(TelemetrySignalManagerTest, TheStatusDecidesWhetherABatchIsKept)
     }
 }
 
+TEST_F(TelemetrySignalManagerTest, ARedirectIsAnAnswerAndNotAPlaceToSendTo)
+{
+    LoopbackServer elsewhere;
+    server_.pointElsewhere(elsewhere.origin() + "/v2/");
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        log_.clear();
+        const auto manager = startManager(makeConfiguration());
+        queue(*manager, 2);
+        server_.answerWith({status});
+
+        sendTick(scheduler_, *manager);
+
+        EXPECT_TRUE(elsewhere.received().empty()) << "the signals went where the redirect pointed";
+        EXPECT_EQ(log_.lines(LogLevel::error),
+                  std::vector<std::string>{"invalidStatusCode(statusCode: " + std::to_string(status) + ")"});
+        EXPECT_EQ(manager->cachedSignalCount(), 2u) << "the batch is kept";
+    }
+}
+
 TEST(TelemetrySendOutcomeTest, OnlyASuccessStatusMeansTheBatchArrived)
 {
     struct Case {

@@ -1,14 +1,26 @@
 #include "Telemetry/Helpers/DecimalText.h"
 #include "Telemetry/Signals/SignalPostBody.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace vantory::test {
 namespace {
 
 using nlohmann::json;
+
+// The bytes of address space the process has now.
+rlim_t addressSpaceInUse()
+{
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
 
 SignalPostBody record(std::optional<double> floatValue)
 {
@@ -97,6 +109,48 @@ TEST(TelemetrySignalRecordTest, ACacheFileLackingAKeyOtherThanTheFloatValueIsRef
     EXPECT_TRUE(SignalPostBodyCoding::fromCacheJson(json::array({withoutFloat}).dump()));
     EXPECT_FALSE(SignalPostBodyCoding::fromCacheJson(R"({"not": "a list"})"));
     EXPECT_FALSE(SignalPostBodyCoding::fromCacheJson(R"([{"receivedAt": "yesterday"}])"));
+}
+
+TEST(TelemetrySignalRecordTest, ACacheFileOfAnotherShapeIsRefusedWithoutBeingBuiltWhole)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than any limit leaves";
+#else
+    const std::size_t size = 16 * 1024 * 1024;
+    const auto repeated = [size](const std::string& opening, const std::string& item, const std::string& closing) {
+        std::string text = opening;
+        while (text.size() + item.size() + closing.size() < size)
+            text += item;
+        return text + closing;
+    };
+    json nestedPayload = json::parse(SignalPostBodyCoding::cacheJson({record(1.0)}));
+    nestedPayload[0]["payload"]["locale"] = json::object({{"deeper", "x"}});
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"nested lists", std::string(size / 2, '[') + std::string(size / 2, ']')},
+        {"nested objects", repeated("", "{\"a\":", "1") + std::string((size - 1) / 5, '}')},
+        {"a list of lists", repeated("[", "[],", "[]]")},
+        {"a list of numbers", repeated("[", "0,", "0]")},
+        {"a list of empty records", repeated("[", "{},", "{}]")},
+        {"a payload holding an object", nestedPayload.dump()},
+    };
+    // What the parse may take besides the text; building any of these whole takes hundreds of MiB.
+    const rlim_t budget = 128 * 1024 * 1024;
+    for (const auto& [description, text] : cases) {
+        SCOPED_TRACE(description);
+        rlimit saved{};
+        getrlimit(RLIMIT_AS, &saved);
+        const rlimit limit{addressSpaceInUse() + budget, saved.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+        bool refused = false;
+        try {
+            refused = !SignalPostBodyCoding::fromCacheJson(text);
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << "ran out of its budget";
+        }
+        setrlimit(RLIMIT_AS, &saved);
+        EXPECT_TRUE(refused);
+    }
+#endif
 }
 
 TEST(TelemetrySignalRecordTest, TextThatIsNotUtf8IsSentWithReplacementCharacters)

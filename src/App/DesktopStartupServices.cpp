@@ -54,8 +54,10 @@ void watchSleep(std::function<void()> willSleep, std::function<void()> didWake)
     // Lives as long as the application.
     auto* watcher = new SleepWatcher(QDBusConnection::systemBus(), qApp);
     QObject::connect(watcher, &SleepWatcher::willSleep, qApp, std::move(willSleep));
-    // The usage telemetry stores the running session before the system sleeps.
+    // The usage telemetry stores the running session before the system sleeps, and its
+    // session clock stands still until the system wakes.
     QObject::connect(watcher, &SleepWatcher::willSleep, ApplicationActivity::ofApplication(), &ApplicationActivity::willSleep);
+    QObject::connect(watcher, &SleepWatcher::didWake, ApplicationActivity::ofApplication(), &ApplicationActivity::didWake);
     QObject::connect(watcher, &SleepWatcher::didWake, qApp, std::move(didWake));
 }
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-// Where an OutputFile's bytes go: the file system. The fuzz targets link an in-memory
+// Where an OutputFile's bytes go: the file system, through AtomicFile. The fuzz targets link an in-memory
 // storage in place of OutputFileStorage.cpp, so that they run the real buffering at the
 // speed fuzzing needs. The operations that can fail return 0 or an errno value.
 namespace vantory::OutputFileStorage {
@@ -19,14 +19,6 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& finalPath);
 // library that goes back over what it wrote, where to read).
 int create(const std::filesystem::path& path, int& handle);
 int writeAll(int handle, const char* bytes, std::size_t size);
-
-// The system calls that create and write the files: the system's own, unless a test puts
-// its own here to act out a full disk or a folder it may not write in.
-struct SystemCalls {
-    int (*open)(const char* path, int flags, unsigned mode);
-    long (*write)(int handle, const void* bytes, std::size_t size);
-};
-SystemCalls& systemCalls();
 int close(int handle);
 int move(const std::filesystem::path& from, const std::filesystem::path& to);
 void remove(const std::filesystem::path& path);

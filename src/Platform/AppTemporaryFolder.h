@@ -11,10 +11,8 @@ namespace vantory::AppTemporaryFolder {
 // Where the folder is; says nothing about whether it exists.
 std::filesystem::path location();
 
-// The folder, created with mode 0700 when missing. Throws PlatformError when the name is a
-// symbolic link, not a folder, or a folder of another user. A folder of ours that others
-// may enter is tightened to 0700: only our own programs can have loosened it, and
-// everything made inside it is made afresh.
+// The folder, made private as PrivateFolder::ensure makes it (it throws PlatformError when
+// the name is a symbolic link, not a folder, or a folder of another user).
 std::filesystem::path ensure();
 
 // A new, empty folder only we can enter, inside the app's folder, named `prefix` and six

@@ -4,11 +4,11 @@ namespace vantory {
 
 AppSettings& AppSettings::shared()
 {
-    static AppSettings settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "Vantory", "Vantory"));
+    static AppSettings settings(SettingsFile::open(SettingsFile::userFolder() / "Vantory" / "Vantory.conf"));
     return settings;
 }
 
-AppSettings::AppSettings(std::unique_ptr<QSettings> store) : store_(std::move(store))
+AppSettings::AppSettings(std::shared_ptr<SettingsFile> store) : store_(std::move(store))
 {
     moveOriginalToTrash_ = store_->value(moveToTrashKey, false).toBool();
     launchAtLogin_ = store_->value(launchAtLoginKey, false).toBool();

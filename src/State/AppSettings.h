@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Platform/SettingsFile.h"
 #include "State/OutputLocation.h"
 
 #include <QObject>
-#include <QSettings>
 #include <memory>
 
 namespace vantory {
@@ -15,10 +15,10 @@ class AppSettings final : public QObject {
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin WRITE setLaunchAtLogin NOTIFY launchAtLoginChanged)
 
 public:
-    // The process's settings, in the user's configuration folder.
+    // The process's settings, in "Vantory/Vantory.conf" in the user's configuration folder.
     static AppSettings& shared();
     // Settings kept in `store` (tests give each one a file of its own).
-    explicit AppSettings(std::unique_ptr<QSettings> store);
+    explicit AppSettings(std::shared_ptr<SettingsFile> store);
 
     bool moveOriginalToTrash() const { return moveOriginalToTrash_; }
     void setMoveOriginalToTrash(bool value);
@@ -45,7 +45,7 @@ private:
     static constexpr const char* outputLocationKey = "outputLocation";
     static constexpr const char* completedRunCountKey = "completedRunCount";
 
-    std::unique_ptr<QSettings> store_;
+    std::shared_ptr<SettingsFile> store_;
     bool moveOriginalToTrash_ = false;
     bool launchAtLogin_ = false;
     OutputLocation outputLocation_ = OutputLocation::sameFolder;

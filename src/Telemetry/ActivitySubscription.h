@@ -10,8 +10,9 @@ namespace vantory {
 
 // While it lives, an observer hears the application become inactive and active again
 // through its handleDidEnterBackground() and handleWillEnterForeground(), and, when it
-// has a handleWillSleep(), the system about to sleep. The observer is held weakly, so a
-// late signal never reaches one that is gone.
+// has them, the system about to sleep and woken again through handleWillSleep() and
+// handleDidWake(). The observer is held weakly, so a late signal never reaches one that
+// is gone.
 class ActivitySubscription {
 public:
     ActivitySubscription() = default;
@@ -41,6 +42,12 @@ public:
             connections_.push_back(QObject::connect(activity, &ApplicationActivity::willSleep, [observer] {
                 if (auto self = observer.lock())
                     self->handleWillSleep();
+            }));
+        }
+        if constexpr (requires(Observer& listener) { listener.handleDidWake(); }) {
+            connections_.push_back(QObject::connect(activity, &ApplicationActivity::didWake, [observer] {
+                if (auto self = observer.lock())
+                    self->handleDidWake();
             }));
         }
     }

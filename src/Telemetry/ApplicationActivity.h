@@ -4,9 +4,9 @@
 
 namespace vantory {
 
-// Tells when the application becomes active or inactive, and when the system is about
-// to sleep. Tests emit the signals themselves; `ofApplication` follows the graphical
-// application's state, and the application shell tells it of sleep.
+// Tells when the application becomes active or inactive, when the system is about to
+// sleep and when it has woken. Tests emit the signals themselves; `ofApplication` follows
+// the graphical application's state, and the application shell tells it of sleep and wake.
 class ApplicationActivity : public QObject {
     Q_OBJECT
 
@@ -21,6 +21,7 @@ Q_SIGNALS:
     void becameActive();
     void becameInactive();
     void willSleep();
+    void didWake();
 };
 
 } // namespace vantory

@@ -151,7 +151,7 @@ void Telemetry::cancelDurationSignal(const std::string& signalName)
         manager->durationTracker()->stopTracking(signalName);
 }
 
-std::shared_ptr<QSettings> Telemetry::customDefaults()
+std::shared_ptr<SettingsFile> Telemetry::customDefaults()
 {
     const auto manager = TelemetryManager::shared();
     if (!manager)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/SettingsFile.h"
 #include "Telemetry/Helpers/ParameterMaps.h"
 #include "Telemetry/Presets/ErrorCategory.h"
 #include "Telemetry/Presets/IdentifiableError.h"
@@ -7,7 +8,6 @@
 #include "Telemetry/TelemetryManagerConfiguration.h"
 #include "Telemetry/TelemetryManagerDependencies.h"
 
-#include <QSettings>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,7 +54,7 @@ public:
     static void cancelDurationSignal(const std::string& signalName);
 
     // The per-app settings suite, or none while no manager is stored.
-    static std::shared_ptr<QSettings> customDefaults();
+    static std::shared_ptr<SettingsFile> customDefaults();
 
     // Ready-made signals under "Telemetry." keys. Each starts from its own parameters and
     // merges the caller's over them (the caller wins on an equal key).

@@ -14,10 +14,12 @@
 namespace vantory::test {
 
 // An HTTP server on 127.0.0.1 that answers every request at once with the next status
-// of its script (200 once the script is used up) and keeps what it received.
+// of its script (200 once the script is used up) and keeps what it received: posts, and
+// any other request that reaches it.
 class LoopbackServer {
 public:
     struct Request {
+        std::string method;
         std::string path;
         std::string contentType;
         std::string body;
@@ -33,9 +35,18 @@ public:
 
     LoopbackServer()
     {
+        const auto others = [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            received_.push_back({request.method, request.path, request.get_header_value("Content-Type"), request.body,
+                                 request.headers});
+            response.status = 200;
+        };
+        server_.Get(".*", others);
+        server_.Put(".*", others);
         server_.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
             std::unique_lock lock(mutex_);
-            received_.push_back({request.path, request.get_header_value("Content-Type"), request.body, request.headers});
+            received_.push_back({request.method, request.path, request.get_header_value("Content-Type"), request.body,
+                                 request.headers});
             released_.wait(lock, [this] { return !holding_; });
             int status = 200;
             if (!statuses_.empty()) {
@@ -45,6 +56,8 @@ public:
             response.status = status;
             if (!cookie_.empty())
                 response.set_header("Set-Cookie", cookie_);
+            if (!location_.empty())
+                response.set_header("Location", location_);
             if (answerBytes_ > 0)
                 streamAnswer(response, answerBytes_);
             else if (status != 204)
@@ -103,6 +116,13 @@ public:
         cookie_ = std::move(cookie);
     }
 
+    // Every answer to a post names `location` as where to go instead.
+    void pointElsewhere(std::string location)
+    {
+        std::lock_guard lock(mutex_);
+        location_ = std::move(location);
+    }
+
     // Every answer's body is `bytes` letters, made as they are sent.
     void answerWithBodyOf(std::size_t bytes)
     {
@@ -135,6 +155,7 @@ private:
     bool holding_ = false;
     std::deque<int> statuses_;
     std::string cookie_;
+    std::string location_;
     std::size_t answerBytes_ = 0;
     std::atomic<std::size_t> answerBytesSent_ = 0;
     std::vector<Request> received_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Converters/OutputFileStorage.h"
+#include "Platform/AtomicFile.h"
 
 #include <cerrno>
 
@@ -13,17 +13,17 @@ class FailingFileCalls {
 public:
     enum class Failing { creating, writing };
 
-    FailingFileCalls(Failing failing, int error) : saved_(OutputFileStorage::systemCalls())
+    FailingFileCalls(Failing failing, int error) : saved_(AtomicFile::systemCalls())
     {
         failure() = error;
         if (failing == Failing::creating)
-            OutputFileStorage::systemCalls().open = [](const char*, int, unsigned) { return (errno = failure(), -1); };
+            AtomicFile::systemCalls().open = [](const char*, int, unsigned) { return (errno = failure(), -1); };
         else
-            OutputFileStorage::systemCalls().write = [](int, const void*, std::size_t) -> long {
+            AtomicFile::systemCalls().write = [](int, const void*, std::size_t) -> long {
                 return (errno = failure(), -1);
             };
     }
-    ~FailingFileCalls() { OutputFileStorage::systemCalls() = saved_; }
+    ~FailingFileCalls() { AtomicFile::systemCalls() = saved_; }
     FailingFileCalls(const FailingFileCalls&) = delete;
     FailingFileCalls& operator=(const FailingFileCalls&) = delete;
 
@@ -34,7 +34,7 @@ private:
         return error;
     }
 
-    OutputFileStorage::SystemCalls saved_;
+    AtomicFile::SystemCalls saved_;
 };
 
 } // namespace vantory::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/EnvironmentVariable.h"
 #include "support/LogCapture.h"
 #include "support/ManualScheduler.h"
 #include "support/TempDir.h"
@@ -8,9 +9,8 @@
 #include "Telemetry/Telemetry.h"
 #include "Telemetry/TelemetryManager.h"
 
-#include <QSettings>
-#include <QStandardPaths>
 #include <QThreadPool>
+#include <optional>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -23,7 +23,7 @@ class TelemetryFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder());
+        configHome_.emplace("XDG_CONFIG_HOME", settingsDir_.path().string());
         Telemetry::terminate();
     }
 
@@ -31,8 +31,7 @@ protected:
     {
         Telemetry::terminate();
         QThreadPool::globalInstance()->waitForDone();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        configHome_.reset();
     }
 
     QString settingsFolder() const { return QString::fromStdString(settingsDir_.path().string()); }
@@ -72,6 +71,7 @@ protected:
 
 private:
     TempDir settingsDir_;
+    std::optional<EnvironmentVariable> configHome_;
 };
 
 } // namespace vantory::test

@@ -1,5 +1,6 @@
 #include "App/SingleInstance.h"
 #include "App/TerminationSignal.h"
+#include "support/ChildProcesses.h"
 #include "support/EventLoop.h"
 #include "support/TempDir.h"
 
@@ -7,9 +8,14 @@
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 using namespace vantory;
 
@@ -94,7 +100,8 @@ TEST(TerminationSignal, SignalIsAnsweredOnTheEventLoopAndTheDefaultComesBack)
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         {
             int calls = 0;
-            TerminationSignal termination([&] { ++calls; });
+            // The deadline outlives the object once a signal came: here it must never fall.
+            TerminationSignal termination([&] { ++calls; }, std::chrono::hours(24));
             // Raising a signal whose handler is still the default would end this test process.
             ASSERT_NE(currentHandler(signal), SIG_DFL) << signal;
 
@@ -106,5 +113,50 @@ TEST(TerminationSignal, SignalIsAnsweredOnTheEventLoopAndTheDefaultComesBack)
         EXPECT_EQ(currentHandler(SIGTERM), SIG_DFL);
         EXPECT_EQ(currentHandler(SIGINT), SIG_DFL);
         EXPECT_EQ(currentHandler(SIGHUP), SIG_DFL);
+    }
+}
+
+TEST(TerminationSignal, TheProcessEndsSoonAfterASignalWhateverItsMainThreadDoes)
+{
+    struct Case {
+        const char* how; // see TerminationChild.cpp
+        bool orderlyQuit;
+        bool endedBySignal;
+    };
+    const std::vector<Case> cases = {
+        {"blocked", false, true},
+        {"loop", true, false},
+        {"hangsAfter", true, true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.how);
+        test::TempDir dir;
+        const auto pipe = dir / "pipe";
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        const std::string arguments[] = {TERMINATION_CHILD, testCase.how, "1000", (dir / "ready").string(), pipe.string(),
+                                         (dir / "quit").string()};
+        std::vector<char*> argv;
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, TERMINATION_CHILD, nullptr, nullptr, argv.data(), environ), 0);
+        ASSERT_EQ(test::pidWrittenTo(dir / "ready"), child);
+
+        ASSERT_EQ(kill(child, SIGTERM), 0);
+        int status = 0;
+        const bool ended = test::spinUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 15000);
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+
+        ASSERT_TRUE(ended) << "still running long after the signal";
+        EXPECT_EQ(std::filesystem::exists(dir / "quit"), testCase.orderlyQuit);
+        EXPECT_EQ(WIFSIGNALED(status), testCase.endedBySignal);
+        if (WIFSIGNALED(status))
+            EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        else
+            EXPECT_EQ(WEXITSTATUS(status), 0);
     }
 }

@@ -107,6 +107,10 @@ void SessionManager::startNewSession()
     }
     currentSessionStartedAt_ = services_.clock();
     currentSessionDuration_ = 0;
+    if (asleep_) {
+        resumeAtWake_ = true;
+        return;
+    }
     updateSessionDuration();
     startSessionTimer();
 }
@@ -120,6 +124,7 @@ void SessionManager::stop()
 
 void SessionManager::handleDidEnterBackground()
 {
+    resumeAtWake_ = false;
     if (!currentSessionStartedAt_ || stopped_)
         return;
     updateSessionDuration(Write::now);
@@ -128,7 +133,23 @@ void SessionManager::handleDidEnterBackground()
 
 void SessionManager::handleWillSleep()
 {
+    if (asleep_)
+        return;
+    asleep_ = true;
+    resumeAtWake_ = sessionDurationLastUpdatedAt_.has_value();
     storeSessionDurationNow();
+    stopSessionTimer();
+}
+
+void SessionManager::handleDidWake()
+{
+    if (!asleep_)
+        return;
+    asleep_ = false;
+    if (!resumeAtWake_ || !currentSessionStartedAt_ || stopped_)
+        return;
+    sessionDurationLastUpdatedAt_ = services_.clock();
+    startSessionTimer();
 }
 
 void SessionManager::storeSessionDurationNow()
@@ -144,9 +165,13 @@ void SessionManager::storeSessionDurationNow()
 
 void SessionManager::handleWillEnterForeground()
 {
-    // No session yet: there is nothing to resume.
+    // No session yet: there is nothing to resume. While the system sleeps, it resumes at wake.
     if (!currentSessionStartedAt_ || stopped_)
         return;
+    if (asleep_) {
+        resumeAtWake_ = true;
+        return;
+    }
     updateSessionDuration();
     stopSessionTimer();
     sessionDurationLastUpdatedAt_ = services_.clock();

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Platform/Scheduler.h"
+#include "Platform/SettingsFile.h"
 #include "Telemetry/ActivitySubscription.h"
 #include "Telemetry/Sessions/StoredSession.h"
 #include "Telemetry/Sessions/UsageStatistics.h"
 
 #include <QDateTime>
-#include <QSettings>
 #include <QStringList>
 #include <QTimeZone>
 #include <functional>
@@ -20,14 +20,14 @@ namespace vantory {
 // Keeps the usage history in the per-app defaults suite: the sessions of the last 90
 // days with their active seconds, how many older ones were pruned, the days the program
 // was used and the first session's date. The running session's duration grows on a
-// 1-second tick while the application is active; the suite gets it at most every 30
-// seconds, and at once when the application becomes inactive, the system sleeps or the
-// session manager stops (at quit). Lives on the main thread.
+// 1-second tick while the application is active and the system awake; the suite gets it
+// at most every 30 seconds, and at once when the application becomes inactive, the system
+// sleeps or the session manager stops (at quit). Lives on the main thread.
 class SessionManager : public std::enable_shared_from_this<SessionManager> {
 public:
     struct Services {
         // None: every read gives its fallback and every write is skipped.
-        std::shared_ptr<QSettings> suite;
+        std::shared_ptr<SettingsFile> suite;
         Scheduler* scheduler = nullptr;
         std::function<QDateTime()> clock;
         std::function<QTimeZone()> timeZone;
@@ -50,7 +50,9 @@ public:
 
     void handleDidEnterBackground();
     void handleWillEnterForeground();
+    // The session clock stops while the system sleeps.
     void handleWillSleep();
+    void handleDidWake();
 
     const std::vector<StoredSession>& recentSessions() const { return recentSessions_; }
     std::string firstSessionDate() const;
@@ -88,6 +90,10 @@ private:
     // Ticks of an older or stopped timer see a different generation and end.
     unsigned timerGeneration_ = 0;
     bool stopped_ = false;
+    bool asleep_ = false;
+    // Whether the session clock ran when the system went to sleep (or the application
+    // became active meanwhile), so that it runs again at wake.
+    bool resumeAtWake_ = false;
     ActivitySubscription activity_;
     QMetaObject::Connection quitConnection_;
 };

@@ -23,13 +23,14 @@ struct Reading {
     std::string discardReason;
 };
 
-// Reads the file at `path` and removes whatever entry is there. It neither follows a
-// link nor waits on a pipe: only a regular file of at most `maximumBytes` is read.
+// Reads the file at `path` and removes whatever entry is there, but a folder, which is left
+// with everything in it. It neither follows a link nor waits on a pipe: only a regular file
+// of at most `maximumBytes` is read.
 Reading take(const std::filesystem::path& path);
 
-// Writes `data` to a new file readable by this user only, in a folder of the same kind,
-// and renames it over whatever entry is at `path`, so nothing is written through a link
-// there. Returns whether the file is in place.
+// Writes `data` through AtomicFile to a file readable by this user only, in a folder of the
+// same kind (PrivateFolder), so nothing is written through a link at `path`. A folder at
+// `path` is left alone and the write fails. Returns whether the file is in place.
 bool replace(const std::filesystem::path& path, std::string_view data);
 
 } // namespace vantory::SignalCacheFile

@@ -130,21 +130,37 @@ std::string cacheJson(const std::vector<SignalPostBody>& records)
     return dump(array);
 }
 
+// Each record is taken out of the document as soon as it is read, so only one is ever built
+// whole; anything shaped otherwise than a list of flat records ends the reading at once. A
+// file of nothing but nested brackets thus costs neither memory nor time.
 std::optional<CachedRecords> fromCacheJson(const std::string& text)
 {
-    try {
-        const json array = json::parse(text);
-        if (!array.is_array())
-            return std::nullopt;
-        CachedRecords cached;
-        cached.records.reserve(array.size());
-        for (const auto& object : array) {
-            if (auto record = recordFromCache(object))
+    struct OtherShape { };
+    using Event = json::parse_event_t;
+    CachedRecords cached;
+    // Depth 0 is the list, 1 a record, 2 its members and the payload, 3 the payload's members.
+    const json::parser_callback_t takeRecords = [&](int depth, Event event, json& parsed) {
+        const bool expectedOpening = (event == Event::array_start && depth == 0)
+                                     || (event == Event::object_start && (depth == 1 || depth == 2));
+        const bool opens = event == Event::object_start || event == Event::array_start;
+        if ((opens && !expectedOpening) || (event == Event::value && depth == 1))
+            throw OtherShape();
+        if (depth == 1 && event == Event::object_end) {
+            if (auto record = recordFromCache(parsed))
                 cached.records.push_back(std::move(*record));
             else
                 ++cached.outOfRangeDates;
+            return false;
         }
+        return true;
+    };
+    try {
+        const json list = json::parse(text, takeRecords);
+        if (!list.is_array())
+            return std::nullopt;
         return cached;
+    } catch (const OtherShape&) {
+        return std::nullopt;
     } catch (const json::exception&) {
         return std::nullopt;
     }
